@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string_view>
+
+// What a user pipes into the program, and what the program must answer.
+// Every build of the program is held to this one table.
+
+inline constexpr std::string_view prompt = "Enter Number Between 10000 to 99999:";
+inline constexpr std::string_view error_line = "Error Number Must Between 10000 to 99999!\n";
+
+struct Dialogue {
+    const char* name;
+    std::string_view input;
+    std::string_view answer; // everything written after the prompt
+};
+
+inline const Dialogue dialogues[] = {
+    // The swap itself.
+    {"swaps_second_and_fourth_digits", "12345\n", " New Number=14325\n"},
+    {"swaps_descending_digits", "54321\n", " New Number=52341\n"},
+    {"moves_zeros_to_the_tens", "10090\n", " New Number=19000\n"},
+    {"moves_zeros_to_the_thousands", "19000\n", " New Number=10090\n"},
+    {"keeps_the_lowest_number", "10000\n", " New Number=10000\n"},
+    {"keeps_the_highest_number", "99999\n", " New Number=99999\n"},
+    {"keeps_equal_digits", "11111\n", " New Number=11111\n"},
+
+    // Answers outside the range, or no number at all.
+    {"rejects_four_digits", "9999\n", error_line},
+    {"rejects_six_digits", "100000\n", error_line},
+    {"rejects_zero", "0\n", error_line},
+    {"rejects_a_negative_number", "-12345\n", error_line},
+    {"rejects_letters", "abc\n", error_line},
+    {"rejects_a_lone_sign", "-\n", error_line},
+    {"rejects_a_sign_apart_from_its_digits", "+ 12345\n", error_line},
+    {"rejects_end_of_input", "", error_line},
+    {"rejects_blank_lines_then_end_of_input", "\n \n", error_line},
+    // 2^32 + 12345: a reader that wrapped around instead of saturating would
+    // accept it as 12345.
+    {"rejects_a_number_past_32_bits", "4294979641\n", error_line},
+    {"rejects_eleven_nines", "99999999999\n", error_line},
+
+    // How the number is read.
+    {"skips_blank_lines_and_spaces", "\n\n \t 12345\n", " New Number=14325\n"},
+    {"takes_a_plus_sign", "+12345\n", " New Number=14325\n"},
+    {"reads_a_leading_zero_as_decimal", "012345\n", " New Number=14325\n"},
+    {"reads_a_number_without_a_line_break", "12345", " New Number=14325\n"},
+    {"reads_a_windows_line_break", "12345\r\n", " New Number=14325\n"},
+    {"stops_at_letters", "12345abc\n", " New Number=14325\n"},
+    {"stops_at_a_blank", "12345 678\n", " New Number=14325\n"},
+    {"stops_at_a_decimal_point", "12345.9\n", " New Number=14325\n"},
+    {"reads_one_number_per_run", "12345\n54321\n", " New Number=14325\n"},
+    {"stops_at_a_comma", "12,345\n", error_line},
+    {"reads_hexadecimal_as_zero", "0x12345\n", error_line},
+};

@@ -1,0 +1,246 @@
+#include "run_program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// One descriptor owned by this process, closed when it goes out of scope.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd)
+        : fd_(fd)
+    {
+    }
+    Fd(Fd&& other) noexcept
+        : fd_(other.fd_)
+    {
+        other.fd_ = -1;
+    }
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept
+    {
+        reset(other.fd_);
+        other.fd_ = -1;
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Fd read_end;
+    Fd write_end;
+};
+
+Pipe make_pipe()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        fail("pipe2");
+    Pipe p;
+    p.read_end = Fd(fds[0]);
+    p.write_end = Fd(fds[1]);
+    return p;
+}
+
+Fd make_temporary_file()
+{
+    char name[] = "/tmp/digit_swap_test_XXXXXX";
+    const int fd = mkostemp(name, O_CLOEXEC);
+    if (fd < 0)
+        fail("mkostemp");
+    unlink(name);
+    return Fd(fd);
+}
+
+std::string read_whole_file(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// Where the child's descriptor `target` goes, and how the parent reads it.
+struct Stream {
+    Fd parent_end; // pipe to read, or file to read back
+    Fd child_end;
+    Sink sink = Sink::pipe;
+    std::string text;
+};
+
+void prepare(Stream& stream, Sink sink, int target, posix_spawn_file_actions_t& actions)
+{
+    stream.sink = sink;
+    switch (sink) {
+    case Sink::pipe: {
+        Pipe p = make_pipe();
+        stream.parent_end = std::move(p.read_end);
+        stream.child_end = std::move(p.write_end);
+        posix_spawn_file_actions_adddup2(&actions, stream.child_end.get(), target);
+        break;
+    }
+    case Sink::file:
+        stream.parent_end = make_temporary_file();
+        posix_spawn_file_actions_adddup2(&actions, stream.parent_end.get(), target);
+        break;
+    case Sink::dev_full:
+        posix_spawn_file_actions_addopen(&actions, target, "/dev/full", O_WRONLY, 0);
+        break;
+    case Sink::closed:
+        posix_spawn_file_actions_addclose(&actions, target);
+        break;
+    }
+}
+
+std::string_view variable_name(std::string_view assignment)
+{
+    return assignment.substr(0, assignment.find('='));
+}
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_left(Clock::time_point deadline)
+{
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Reads every piped stream until its writers are gone or the deadline passes.
+void drain_pipes(Stream& out, Stream& err, Clock::time_point deadline)
+{
+    std::vector<Stream*> open;
+    for (Stream* s : {&out, &err})
+        if (s->sink == Sink::pipe)
+            open.push_back(s);
+    while (!open.empty()) {
+        std::vector<pollfd> fds;
+        for (Stream* s : open)
+            fds.push_back({s->parent_end.get(), POLLIN, 0});
+        const int ready = poll(fds.data(), fds.size(), milliseconds_left(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return;
+        for (std::size_t i = fds.size(); i-- > 0;) {
+            if (fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0)
+                open[i]->text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+} // namespace
+
+Outcome run_program(const Launch& launch)
+{
+    // A child that exits before taking its input must fail the test, not
+    // kill the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    Pipe input = make_pipe();
+    posix_spawn_file_actions_adddup2(&actions, input.read_end.get(), STDIN_FILENO);
+    Stream out;
+    Stream err;
+    prepare(out, launch.out, STDOUT_FILENO, actions);
+    prepare(err, launch.err, STDERR_FILENO, actions);
+
+    std::vector<char*> argv;
+    for (const std::string& arg : launch.command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : launch.environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e != nullptr; ++e) {
+        const auto overridden
+            = [&](const std::string& added) { return variable_name(added) == variable_name(*e); };
+        if (std::none_of(launch.environment.begin(), launch.environment.end(), overridden))
+            envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawn_error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawn_error != 0) {
+        errno = spawn_error;
+        fail("posix_spawn " + launch.command.at(0));
+    }
+    input.read_end.reset();
+    out.child_end.reset();
+    err.child_end.reset();
+
+    const auto deadline = Clock::now() + launch.timeout;
+    const char* data = launch.input.data();
+    std::size_t left = launch.input.size();
+    while (left > 0) {
+        const ssize_t n = write(input.write_end.get(), data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break; // the child is gone or closed its input; its outcome tells
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (!launch.keep_input_open)
+        input.write_end.reset();
+
+    drain_pipes(out, err, deadline);
+
+    Outcome outcome;
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (waited == 0) {
+        outcome.timed_out = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    outcome.exited = !outcome.timed_out && WIFEXITED(status);
+    outcome.exit_status = outcome.exited ? WEXITSTATUS(status) : -1;
+    outcome.out = out.sink == Sink::file ? read_whole_file(out.parent_end.get()) : out.text;
+    outcome.err = err.sink == Sink::file ? read_whole_file(err.parent_end.get()) : err.text;
+    return outcome;
+}
