@@ -38,8 +38,7 @@ TEST_P(PipedDialogue, AnswersWithExactTextAndStatusZero)
     EXPECT_EQ(outcome.exit_status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Native, PipedDialogue, testing::ValuesIn(dialogues),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Native, PipedDialogue, testing::ValuesIn(dialogues), by_name);
 
 // Nobody at a keyboard: the pause must not wait for more input, even while
 // the pipe stays open.
@@ -78,7 +77,7 @@ TEST_P(UnwritableOutput, IsReportedOnStandardErrorWithStatusOne)
 INSTANTIATE_TEST_SUITE_P(Native, UnwritableOutput,
     testing::Values(LostOutput{"full_device", Sink::dev_full, "No space left on device"},
         LostOutput{"closed", Sink::closed, "Bad file descriptor"}),
-    [](const auto& test) { return std::string(test.param.name); });
+    by_name);
 
 // The program on a pseudo-terminal, with the test as the person at the
 // keyboard.
@@ -186,7 +185,7 @@ struct KeyboardSession {
     const char* name;
     const char* typed; // the answer line, before Enter
     const char* key; // pressed at the pause
-    const char* answer;
+    std::string_view answer; // as written, before the terminal's CR LF
 };
 
 class TerminalDialogue : public testing::TestWithParam<KeyboardSession> { };
@@ -202,7 +201,7 @@ TEST_P(TerminalDialogue, WaitsForOneUnechoedKeyAndRestoresTheTerminal)
     const termios before = terminal.settings();
 
     terminal.type(std::string(s.typed) + "\r");
-    const std::string dialogue = std::string(prompt) + s.typed + "\r\n" + s.answer;
+    const std::string dialogue = std::string(prompt) + s.typed + "\r\n" + with_crlf(s.answer);
     EXPECT_EQ(terminal.screen_once_it_shows(pause_text), dialogue + pause_text);
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
@@ -214,11 +213,10 @@ TEST_P(TerminalDialogue, WaitsForOneUnechoedKeyAndRestoresTheTerminal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Native, TerminalDialogue,
-    testing::Values(KeyboardSession{"letter_key", "12345", "x", " New Number=14325\r\n"},
+    testing::Values(KeyboardSession{"letter_key", "12345", "x", " New Number=14325\n"},
         // The rest of the answer line is no key press.
-        KeyboardSession{"ctrl_c_after_trailing_text", "12345 678", "\x03", " New Number=14325\r\n"},
-        KeyboardSession{"ctrl_d_after_an_error", "abc", "\x04",
-            "Error Number Must Between 10000 to 99999!\r\n"}),
-    [](const auto& test) { return std::string(test.param.name); });
+        KeyboardSession{"ctrl_c_after_trailing_text", "12345 678", "\x03", " New Number=14325\n"},
+        KeyboardSession{"ctrl_d_after_an_error", "abc", "\x04", error_line}),
+    by_name);
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // What a user pipes into the program, and what the program must answer.
@@ -7,6 +8,21 @@
 
 inline constexpr std::string_view prompt = "Enter Number Between 10000 to 99999:";
 inline constexpr std::string_view error_line = "Error Number Must Between 10000 to 99999!\n";
+
+// A terminal, and the Windows text mode, write each line break as CR LF.
+inline std::string with_crlf(std::string_view text)
+{
+    std::string crlf;
+    for (const char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
+}
+
+// Names each case of a parameterized test after its row's `name`.
+inline constexpr auto by_name = [](const auto& test) { return std::string(test.param.name); };
 
 struct Dialogue {
     const char* name;

@@ -16,18 +16,6 @@ using namespace std::chrono_literals;
 // Wine's own wording; with input at its end it returns at once.
 const std::string pause_text = "Press any key to continue... ";
 
-// The Windows text mode writes each line break as CR LF.
-std::string with_crlf(std::string_view text)
-{
-    std::string crlf;
-    for (const char c : text) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-}
-
 class WindowsPipedDialogue : public testing::TestWithParam<Dialogue> { };
 
 TEST_P(WindowsPipedDialogue, AnswersBeforeThePause)
@@ -49,7 +37,6 @@ TEST_P(WindowsPipedDialogue, AnswersBeforeThePause)
     EXPECT_EQ(outcome.exit_status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, WindowsPipedDialogue, testing::ValuesIn(dialogues),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsPipedDialogue, testing::ValuesIn(dialogues), by_name);
 
 } // namespace
