@@ -8,7 +8,10 @@
 #include <iostream>
 #include <iterator>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <cstdio>
+#include <io.h>
+#else
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,8 +30,10 @@ void flush_output()
 }
 
 #ifdef _WIN32
-// The command processor's own "pause" waits for a key before the window closes.
-void pause_console() { std::system("pause"); }
+// The command processor's own "pause" waits for a key before the window
+// closes. Piped or redirected input has no one at a keyboard: there it reads
+// from NUL instead, so that it shows its text and returns at once.
+void pause_console() { std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul"); }
 #else
 // The terminal as the program found it, and as the pause sets it.
 termios saved_settings{};
