@@ -5,14 +5,14 @@
 #include <vector>
 
 // Runs a program as a child process with the standard streams a test asks
-// for, and collects what it wrote and how it ended.
+// for, and collects what it wrote and how it ended. One implementation for
+// POSIX, one for Windows.
 
 enum class Sink {
     pipe, // read back through a pipe
-    file, // read back from a temporary file, for children whose helpers
-          // hold inherited pipes open after they end
-    dev_full, // every write fails with "No space left on device"
-    closed, // the descriptor is not open at all
+    full_device, // every write fails with "No space left on device"
+    closed, // no stream at all
+    reader_gone, // a pipe whose reading end was closed before the start
 };
 
 struct Launch {
@@ -23,7 +23,6 @@ struct Launch {
     bool keep_input_open = false;
     Sink out = Sink::pipe;
     Sink err = Sink::pipe;
-    std::vector<std::string> environment; // NAME=VALUE added to the test's own
     std::chrono::milliseconds timeout{10'000};
 };
 
@@ -36,3 +35,7 @@ struct Outcome {
 };
 
 Outcome run_program(const Launch& launch);
+
+// Whether this system can give a child that sink: all can, but for a full
+// device, which Windows has only under Wine.
+bool has_sink(Sink sink);

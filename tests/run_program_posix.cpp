@@ -1,12 +1,9 @@
 #include "run_program.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -73,29 +70,9 @@ Pipe make_pipe()
     return p;
 }
 
-Fd make_temporary_file()
-{
-    char name[] = "/tmp/digit_swap_test_XXXXXX";
-    const int fd = mkostemp(name, O_CLOEXEC);
-    if (fd < 0)
-        fail("mkostemp");
-    unlink(name);
-    return Fd(fd);
-}
-
-std::string read_whole_file(int fd)
-{
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
 // Where the child's descriptor `target` goes, and how the parent reads it.
 struct Stream {
-    Fd parent_end; // pipe to read, or file to read back
+    Fd parent_end; // the pipe to read
     Fd child_end;
     Sink sink = Sink::pipe;
     std::string text;
@@ -112,22 +89,17 @@ void prepare(Stream& stream, Sink sink, int target, posix_spawn_file_actions_t& 
         posix_spawn_file_actions_adddup2(&actions, stream.child_end.get(), target);
         break;
     }
-    case Sink::file:
-        stream.parent_end = make_temporary_file();
-        posix_spawn_file_actions_adddup2(&actions, stream.parent_end.get(), target);
-        break;
-    case Sink::dev_full:
+    case Sink::full_device:
         posix_spawn_file_actions_addopen(&actions, target, "/dev/full", O_WRONLY, 0);
         break;
     case Sink::closed:
         posix_spawn_file_actions_addclose(&actions, target);
         break;
+    case Sink::reader_gone:
+        stream.child_end = std::move(make_pipe().write_end);
+        posix_spawn_file_actions_adddup2(&actions, stream.child_end.get(), target);
+        break;
     }
-}
-
-std::string_view variable_name(std::string_view assignment)
-{
-    return assignment.substr(0, assignment.find('='));
 }
 
 using Clock = std::chrono::steady_clock;
@@ -170,11 +142,20 @@ void drain_pipes(Stream& out, Stream& err, Clock::time_point deadline)
 
 } // namespace
 
+bool has_sink(Sink) { return true; }
+
 Outcome run_program(const Launch& launch)
 {
     // A child that exits before taking its input must fail the test, not
-    // kill the test process.
+    // kill the test process; the child itself starts with the default.
     std::signal(SIGPIPE, SIG_IGN);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t default_signals;
+    sigemptyset(&default_signals);
+    sigaddset(&default_signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &default_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -189,20 +170,11 @@ Outcome run_program(const Launch& launch)
     for (const std::string& arg : launch.command)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : launch.environment)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    for (char** e = environ; *e != nullptr; ++e) {
-        const auto overridden
-            = [&](const std::string& added) { return variable_name(added) == variable_name(*e); };
-        if (std::none_of(launch.environment.begin(), launch.environment.end(), overridden))
-            envp.push_back(*e);
-    }
-    envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawn_error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawn_error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawn_error != 0) {
         errno = spawn_error;
         fail("posix_spawn " + launch.command.at(0));
@@ -240,7 +212,7 @@ Outcome run_program(const Launch& launch)
     }
     outcome.exited = !outcome.timed_out && WIFEXITED(status);
     outcome.exit_status = outcome.exited ? WEXITSTATUS(status) : -1;
-    outcome.out = out.sink == Sink::file ? read_whole_file(out.parent_end.get()) : out.text;
-    outcome.err = err.sink == Sink::file ? read_whole_file(err.parent_end.get()) : err.text;
+    outcome.out = out.text;
+    outcome.err = err.text;
     return outcome;
 }

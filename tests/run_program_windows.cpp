@@ -1,0 +1,245 @@
+#include "run_program.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+// Keeps windows.h from defining min and max as macros over std::min.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + " failed with Windows error " + std::to_string(GetLastError()));
+}
+
+// One handle owned by this process, closed when it goes out of scope. It
+// may hold either of the values Windows calls no handle.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle)
+        : handle_(handle)
+    {
+    }
+    Handle(Handle&& other) noexcept
+        : handle_(std::exchange(other.handle_, nullptr))
+    {
+    }
+    Handle& operator=(const Handle&) = delete;
+    Handle& operator=(Handle&& other) noexcept
+    {
+        reset(std::exchange(other.handle_, nullptr));
+        return *this;
+    }
+    ~Handle() { reset(); }
+    HANDLE get() const { return handle_; }
+    void reset(HANDLE handle = nullptr)
+    {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+SECURITY_ATTRIBUTES inheritable{static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES)), nullptr, TRUE};
+
+struct Pipe {
+    Handle read_end;
+    Handle write_end;
+};
+
+// Only the end the child gets is inherited: the parent's end, inherited
+// too, would hold the pipe open in the child, and end of file would never
+// come.
+Pipe make_pipe(bool child_reads)
+{
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inheritable, 0))
+        fail("CreatePipe");
+    Pipe p{Handle(read_end), Handle(write_end)};
+    if (!SetHandleInformation(child_reads ? write_end : read_end, HANDLE_FLAG_INHERIT, 0))
+        fail("SetHandleInformation");
+    return p;
+}
+
+// Wine maps the host's /dev/full to this path; Windows itself has none.
+const char full_device[] = "Z:\\dev\\full";
+
+// What the child gets as one of its output streams, and how the parent
+// reads it.
+struct Stream {
+    Handle parent_end; // the pipe to read, for a piped stream
+    Handle child_end; // none for a closed stream
+    std::string text;
+};
+
+void prepare(Stream& stream, Sink sink)
+{
+    switch (sink) {
+    case Sink::pipe: {
+        Pipe p = make_pipe(false);
+        stream.parent_end = std::move(p.read_end);
+        stream.child_end = std::move(p.write_end);
+        break;
+    }
+    case Sink::full_device: {
+        const HANDLE device = CreateFileA(full_device, GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
+        if (device == INVALID_HANDLE_VALUE)
+            fail(std::string("CreateFile ") + full_device);
+        stream.child_end = Handle(device);
+        break;
+    }
+    case Sink::closed:
+        break;
+    case Sink::reader_gone:
+        stream.child_end = std::move(make_pipe(false).write_end);
+        break;
+    }
+}
+
+// Quotes an argument, where it needs it, so that the child's C runtime
+// splits the command line back into the same arguments.
+std::string quoted(const std::string& argument)
+{
+    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
+        return argument;
+    std::string text = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        text += c;
+    }
+    text.append(2 * backslashes, '\\');
+    return text + '"';
+}
+
+using Clock = std::chrono::steady_clock;
+
+DWORD milliseconds_left(Clock::time_point deadline)
+{
+    const auto left
+        = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+}
+
+// Reads every piped stream until its writers are gone or the deadline
+// passes. Anonymous pipes cannot be waited on, so it peeks at each in turn.
+void drain_pipes(Stream& out, Stream& err, Clock::time_point deadline)
+{
+    std::vector<Stream*> open;
+    for (Stream* s : {&out, &err})
+        if (s->parent_end.get() != nullptr)
+            open.push_back(s);
+    while (!open.empty() && Clock::now() < deadline) {
+        bool read_any = false;
+        for (std::size_t i = open.size(); i-- > 0;) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(
+                    open[i]->parent_end.get(), nullptr, 0, nullptr, &available, nullptr)) {
+                // Every writer is gone and nothing is left to read.
+                open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            char buffer[4096];
+            DWORD n = 0;
+            if (available > 0
+                && ReadFile(open[i]->parent_end.get(), buffer,
+                    std::min(available, static_cast<DWORD>(sizeof buffer)), &n, nullptr)) {
+                open[i]->text.append(buffer, n);
+                read_any = true;
+            }
+        }
+        if (!read_any)
+            Sleep(5);
+    }
+}
+
+} // namespace
+
+bool has_sink(Sink sink)
+{
+    if (sink != Sink::full_device)
+        return true;
+    // Wine does not give a device's attributes, so try to open it.
+    const Handle device(CreateFileA(full_device, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, 0, nullptr));
+    return device.get() != INVALID_HANDLE_VALUE;
+}
+
+Outcome run_program(const Launch& launch)
+{
+    Pipe input = make_pipe(true);
+    Stream out;
+    Stream err;
+    prepare(out, launch.out);
+    prepare(err, launch.err);
+
+    STARTUPINFOA startup{};
+    startup.cb = static_cast<DWORD>(sizeof startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.read_end.get();
+    startup.hStdOutput = out.child_end.get();
+    startup.hStdError = err.child_end.get();
+    std::string command_line;
+    for (const std::string& argument : launch.command) {
+        if (!command_line.empty())
+            command_line += ' ';
+        command_line += quoted(argument);
+    }
+
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(launch.command.at(0).c_str(), command_line.data(), nullptr, nullptr, TRUE,
+            0, nullptr, nullptr, &startup, &started))
+        fail("CreateProcess " + launch.command.at(0));
+    const Handle process(started.hProcess);
+    const Handle thread(started.hThread);
+    input.read_end.reset();
+    out.child_end.reset();
+    err.child_end.reset();
+
+    const auto deadline = Clock::now() + launch.timeout;
+    const char* data = launch.input.data();
+    std::size_t left = launch.input.size();
+    while (left > 0) {
+        DWORD n = 0;
+        if (!WriteFile(input.write_end.get(), data, static_cast<DWORD>(left), &n, nullptr))
+            break; // the child is gone or closed its input; its outcome tells
+        data += n;
+        left -= n;
+    }
+    if (!launch.keep_input_open)
+        input.write_end.reset();
+
+    drain_pipes(out, err, deadline);
+
+    Outcome outcome;
+    if (WaitForSingleObject(process.get(), milliseconds_left(deadline)) != WAIT_OBJECT_0) {
+        outcome.timed_out = true;
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), INFINITE);
+    }
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process.get(), &exit_code);
+    outcome.exited = !outcome.timed_out;
+    outcome.exit_status = outcome.exited ? static_cast<int>(exit_code) : -1;
+    outcome.out = std::move(out.text);
+    outcome.err = std::move(err.text);
+    return outcome;
+}
