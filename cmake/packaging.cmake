@@ -1,0 +1,35 @@
+# The packages CPack makes: a Debian package, an archive of the build (the
+# static one is meant to travel), and a zip for Windows.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_VENDOR "the digit_swap authors")
+set(CPACK_PACKAGE_CONTACT ${DIGIT_SWAP_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "swap the second and fourth digits of a five-digit number")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A console program that asks for a number from 10000 to 99999, swaps its
+thousands and tens digits and writes the new number back, or an error line
+for any other answer. On a terminal it then waits for one key press.")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # A zip, not the NSIS installer CPack makes for Windows by default.
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+  endif()
+else()
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_PACKAGE_FILE_NAME
+    ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+  if(DIGIT_SWAP_STATIC)
+    string(APPEND CPACK_PACKAGE_FILE_NAME -static)
+  endif()
+endif()
+
+set(CPACK_DEBIAN_PACKAGE_NAME ${DIGIT_SWAP_PACKAGE_NAME})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
