@@ -212,6 +212,24 @@ bool same_settings(const termios& a, const termios& b)
         && a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
 }
 
+// The screen once `typed` has been answered and the pause shows its text.
+std::string pause_screen(const std::string& typed, std::string_view answer)
+{
+    return std::string(prompt) + typed + "\r\n" + with_crlf(answer) + pause_text;
+}
+
+// Types `typed` at the prompt, waits for the pause, and returns the settings
+// the terminal had before.
+termios pause(Terminal& terminal, const std::string& typed, std::string_view answer)
+{
+    EXPECT_EQ(terminal.screen_once_it_shows(std::string(prompt)), prompt);
+    const termios before = terminal.settings();
+    terminal.type(typed + "\r");
+    EXPECT_EQ(terminal.screen_once_it_shows(pause_text), pause_screen(typed, answer));
+    EXPECT_FALSE(terminal.echoes());
+    return before;
+}
+
 struct KeyboardSession {
     const char* name;
     const char* typed; // the answer line, before Enter
@@ -226,18 +244,12 @@ TEST_P(TerminalDialogue, WaitsForOneUnechoedKeyAndRestoresTheTerminal)
     const KeyboardSession& s = GetParam();
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-
-    EXPECT_EQ(terminal.screen_once_it_shows(std::string(prompt)), prompt);
-    const termios before = terminal.settings();
-
-    terminal.type(std::string(s.typed) + "\r");
-    const std::string dialogue = std::string(prompt) + s.typed + "\r\n" + with_crlf(s.answer);
-    EXPECT_EQ(terminal.screen_once_it_shows(pause_text), dialogue + pause_text);
+    const termios before = pause(terminal, s.typed, s.answer);
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
 
     terminal.type(s.key);
-    EXPECT_EQ(terminal.screen_at_end(), dialogue + pause_text + "\r\n");
+    EXPECT_EQ(terminal.screen_at_end(), pause_screen(s.typed, s.answer) + "\r\n");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
@@ -252,19 +264,9 @@ INSTANTIATE_TEST_SUITE_P(All, TerminalDialogue,
 // A signal from outside while the pause holds the terminal in single-key
 // mode: the terminal is put back before the signal takes effect.
 
-const std::string pause_dialogue
-    = std::string(prompt) + "12345\r\n" + with_crlf(" New Number=14325\n") + pause_text;
-
-// Brings the program to its pause and returns the settings it started with.
-termios pause(Terminal& terminal)
-{
-    EXPECT_EQ(terminal.screen_once_it_shows(std::string(prompt)), prompt);
-    const termios before = terminal.settings();
-    terminal.type("12345\r");
-    EXPECT_EQ(terminal.screen_once_it_shows(pause_text), pause_dialogue);
-    EXPECT_FALSE(terminal.echoes());
-    return before;
-}
+const std::string accepted = "12345";
+const std::string_view accepted_answer = " New Number=14325\n";
+const std::string pause_dialogue = pause_screen(accepted, accepted_answer);
 
 struct EndingSignal {
     const char* name;
@@ -277,7 +279,7 @@ TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal);
+    const termios before = pause(terminal, accepted, accepted_answer);
 
     terminal.send(GetParam().signal_number);
     EXPECT_EQ(terminal.ending_signal(), GetParam().signal_number);
@@ -294,7 +296,7 @@ TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
 {
     Terminal terminal({SIGHUP});
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal);
+    const termios before = pause(terminal, accepted, accepted_answer);
 
     terminal.send(SIGHUP);
     std::this_thread::sleep_for(200ms);
@@ -308,7 +310,7 @@ TEST(SignalAtThePause, StopsWithTheTerminalRestoredAndWaitsAgainOnContinue)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal);
+    const termios before = pause(terminal, accepted, accepted_answer);
 
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
