@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -72,15 +73,13 @@ Pipe make_pipe()
 
 // Where the child's descriptor `target` goes, and how the parent reads it.
 struct Stream {
-    Fd parent_end; // the pipe to read
+    Fd parent_end; // the pipe to read, for a piped stream
     Fd child_end;
-    Sink sink = Sink::pipe;
     std::string text;
 };
 
 void prepare(Stream& stream, Sink sink, int target, posix_spawn_file_actions_t& actions)
 {
-    stream.sink = sink;
     switch (sink) {
     case Sink::pipe: {
         Pipe p = make_pipe();
@@ -116,7 +115,7 @@ void drain_pipes(Stream& out, Stream& err, Clock::time_point deadline)
 {
     std::vector<Stream*> open;
     for (Stream* s : {&out, &err})
-        if (s->sink == Sink::pipe)
+        if (s->parent_end.get() >= 0)
             open.push_back(s);
     while (!open.empty()) {
         std::vector<pollfd> fds;
@@ -212,7 +211,7 @@ Outcome run_program(const Launch& launch)
     }
     outcome.exited = !outcome.timed_out && WIFEXITED(status);
     outcome.exit_status = outcome.exited ? WEXITSTATUS(status) : -1;
-    outcome.out = out.text;
-    outcome.err = err.text;
+    outcome.out = std::move(out.text);
+    outcome.err = std::move(err.text);
     return outcome;
 }
