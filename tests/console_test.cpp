@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -21,21 +20,17 @@ const std::string program = DIGIT_SWAP_PROGRAM;
 std::string as_written(std::string_view text) { return with_crlf(text); }
 
 // With no one at a keyboard, the pause shows what the command processor's
-// own "pause" shows when there is no key to read, in this system's words.
-const std::string& pause_text()
+// own "pause" shows when there is no key to read.
+const std::string& piped_pause_text()
 {
-    static const std::string text = [] {
-        const char* comspec = std::getenv("COMSPEC");
-        return run_program({.command = {comspec != nullptr ? comspec : "cmd.exe", "/c", "pause"}})
-            .out;
-    }();
+    static const std::string text = command_processor_pause_text();
     return text;
 }
 #else
 std::string as_written(std::string_view text) { return std::string(text); }
 
 // With no one at a keyboard, the pause shows nothing.
-const std::string& pause_text()
+const std::string& piped_pause_text()
 {
     static const std::string none;
     return none;
@@ -44,7 +39,7 @@ const std::string& pause_text()
 
 std::string screen(std::string_view answer)
 {
-    return as_written(std::string(prompt) + std::string(answer)) + pause_text();
+    return as_written(std::string(prompt) + std::string(answer)) + piped_pause_text();
 }
 
 class PipedDialogue : public testing::TestWithParam<Dialogue> { };

@@ -39,3 +39,9 @@ Outcome run_program(const Launch& launch);
 // Whether this system can give a child that sink: all can, but for a full
 // device, which Windows has only under Wine.
 bool has_sink(Sink sink);
+
+#ifdef _WIN32
+// What this system's command processor shows for "pause" when there is no
+// key to read: its own words, in its own language.
+std::string command_processor_pause_text();
+#endif

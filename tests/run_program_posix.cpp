@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -110,23 +111,49 @@ int milliseconds_left(Clock::time_point deadline)
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Reads every piped stream until its writers are gone or the deadline passes.
-void drain_pipes(Stream& out, Stream& err, Clock::time_point deadline)
+// Feeds the child its input and reads every piped stream in one loop, until
+// the input is in and the streams' writers are gone, or the deadline
+// passes. The input is written only as far as the pipe takes it at once: a
+// child that writes before it reads would otherwise wait on the test, and
+// the test on it, for ever.
+void exchange(
+    Pipe& input, const Launch& launch, Stream& out, Stream& err, Clock::time_point deadline)
 {
+    std::string_view left = launch.input;
+    const auto input_done = [&] {
+        if (!launch.keep_input_open)
+            input.write_end.reset();
+        left = {};
+    };
+    fcntl(input.write_end.get(), F_SETFL, O_NONBLOCK);
+    if (left.empty())
+        input_done();
     std::vector<Stream*> open;
     for (Stream* s : {&out, &err})
         if (s->parent_end.get() >= 0)
             open.push_back(s);
-    while (!open.empty()) {
+
+    while (!open.empty() || !left.empty()) {
         std::vector<pollfd> fds;
         for (Stream* s : open)
             fds.push_back({s->parent_end.get(), POLLIN, 0});
+        if (!left.empty())
+            fds.push_back({input.write_end.get(), POLLOUT, 0});
         const int ready = poll(fds.data(), fds.size(), milliseconds_left(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             return;
-        for (std::size_t i = fds.size(); i-- > 0;) {
+        if (!left.empty() && fds.back().revents != 0) {
+            const ssize_t n = write(input.write_end.get(), left.data(), left.size());
+            if (n >= 0)
+                left.remove_prefix(static_cast<std::size_t>(n));
+            // Past EAGAIN and EINTR, the child is gone or closed its input;
+            // its outcome tells.
+            if (left.empty() || (n < 0 && errno != EAGAIN && errno != EINTR))
+                input_done();
+        }
+        for (std::size_t i = open.size(); i-- > 0;) {
             if (fds[i].revents == 0)
                 continue;
             char buffer[4096];
@@ -137,6 +164,18 @@ void drain_pipes(Stream& out, Stream& err, Clock::time_point deadline)
                 open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+}
+
+// Takes what a stream still holds once its child is gone.
+void take_what_is_waiting(Stream& stream)
+{
+    if (stream.parent_end.get() < 0)
+        return;
+    pollfd p{stream.parent_end.get(), POLLIN, 0};
+    char buffer[4096];
+    ssize_t n = 0;
+    while (poll(&p, 1, 0) == 1 && (n = read(p.fd, buffer, sizeof buffer)) > 0)
+        stream.text.append(buffer, static_cast<std::size_t>(n));
 }
 
 } // namespace
@@ -183,21 +222,7 @@ Outcome run_program(const Launch& launch)
     err.child_end.reset();
 
     const auto deadline = Clock::now() + launch.timeout;
-    const char* data = launch.input.data();
-    std::size_t left = launch.input.size();
-    while (left > 0) {
-        const ssize_t n = write(input.write_end.get(), data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break; // the child is gone or closed its input; its outcome tells
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (!launch.keep_input_open)
-        input.write_end.reset();
-
-    drain_pipes(out, err, deadline);
+    exchange(input, launch, out, err, deadline);
 
     Outcome outcome;
     int status = 0;
@@ -209,6 +234,8 @@ Outcome run_program(const Launch& launch)
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+    take_what_is_waiting(out);
+    take_what_is_waiting(err);
     outcome.exited = !outcome.timed_out && WIFEXITED(status);
     outcome.exit_status = outcome.exited ? WEXITSTATUS(status) : -1;
     outcome.out = std::move(out.text);

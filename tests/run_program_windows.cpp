@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
-// Keeps windows.h from defining min and max as macros over std::min.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "win32.h"
 
 namespace {
 
@@ -18,38 +16,6 @@ namespace {
 {
     throw std::runtime_error(what + " failed with Windows error " + std::to_string(GetLastError()));
 }
-
-// One handle owned by this process, closed when it goes out of scope. It
-// may hold either of the values Windows calls no handle.
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE handle)
-        : handle_(handle)
-    {
-    }
-    Handle(Handle&& other) noexcept
-        : handle_(std::exchange(other.handle_, nullptr))
-    {
-    }
-    Handle& operator=(const Handle&) = delete;
-    Handle& operator=(Handle&& other) noexcept
-    {
-        reset(std::exchange(other.handle_, nullptr));
-        return *this;
-    }
-    ~Handle() { reset(); }
-    HANDLE get() const { return handle_; }
-    void reset(HANDLE handle = nullptr)
-    {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
 
 SECURITY_ATTRIBUTES inheritable{static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES)), nullptr, TRUE};
 
@@ -109,27 +75,6 @@ void prepare(Stream& stream, Sink sink)
     }
 }
 
-// Quotes an argument, where it needs it, so that the child's C runtime
-// splits the command line back into the same arguments.
-std::string quoted(const std::string& argument)
-{
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
-        return argument;
-    std::string text = "\"";
-    std::size_t backslashes = 0;
-    for (const char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        text += c;
-    }
-    text.append(2 * backslashes, '\\');
-    return text + '"';
-}
-
 using Clock = std::chrono::steady_clock;
 
 DWORD milliseconds_left(Clock::time_point deadline)
@@ -137,6 +82,25 @@ DWORD milliseconds_left(Clock::time_point deadline)
     const auto left
         = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+}
+
+// Reads what a piped stream holds now; false once every writer is gone and
+// nothing is left to read.
+bool take_what_is_waiting(Stream& stream)
+{
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(stream.parent_end.get(), nullptr, 0, nullptr, &available, nullptr))
+            return false;
+        if (available == 0)
+            return true;
+        char buffer[4096];
+        DWORD n = 0;
+        if (!ReadFile(stream.parent_end.get(), buffer,
+                std::min(available, static_cast<DWORD>(sizeof buffer)), &n, nullptr))
+            return false;
+        stream.text.append(buffer, n);
+    }
 }
 
 // Reads every piped stream until its writers are gone or the deadline
@@ -150,21 +114,11 @@ void drain_pipes(Stream& out, Stream& err, Clock::time_point deadline)
     while (!open.empty() && Clock::now() < deadline) {
         bool read_any = false;
         for (std::size_t i = open.size(); i-- > 0;) {
-            DWORD available = 0;
-            if (!PeekNamedPipe(
-                    open[i]->parent_end.get(), nullptr, 0, nullptr, &available, nullptr)) {
-                // Every writer is gone and nothing is left to read.
+            const std::size_t before = open[i]->text.size();
+            if (!take_what_is_waiting(*open[i]))
                 open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            char buffer[4096];
-            DWORD n = 0;
-            if (available > 0
-                && ReadFile(open[i]->parent_end.get(), buffer,
-                    std::min(available, static_cast<DWORD>(sizeof buffer)), &n, nullptr)) {
-                open[i]->text.append(buffer, n);
-                read_any = true;
-            }
+            else
+                read_any = read_any || open[i]->text.size() > before;
         }
         if (!read_any)
             Sleep(5);
@@ -215,17 +169,24 @@ Outcome run_program(const Launch& launch)
     err.child_end.reset();
 
     const auto deadline = Clock::now() + launch.timeout;
-    const char* data = launch.input.data();
-    std::size_t left = launch.input.size();
-    while (left > 0) {
-        DWORD n = 0;
-        if (!WriteFile(input.write_end.get(), data, static_cast<DWORD>(left), &n, nullptr))
-            break; // the child is gone or closed its input; its outcome tells
-        data += n;
-        left -= n;
-    }
-    if (!launch.keep_input_open)
-        input.write_end.reset();
+    // Anonymous pipes cannot be written without waiting, so a thread feeds
+    // the input while this one reads the output: a child that writes before
+    // it reads would otherwise wait on the test, and the test on it, for
+    // ever. A write the child never takes fails once the child is gone,
+    // which the deadline makes sure of.
+    std::thread feeder([&input, &launch] {
+        const char* data = launch.input.data();
+        std::size_t left = launch.input.size();
+        while (left > 0) {
+            DWORD n = 0;
+            if (!WriteFile(input.write_end.get(), data, static_cast<DWORD>(left), &n, nullptr))
+                break; // the child is gone or closed its input; its outcome tells
+            data += n;
+            left -= n;
+        }
+        if (!launch.keep_input_open)
+            input.write_end.reset();
+    });
 
     drain_pipes(out, err, deadline);
 
@@ -235,6 +196,10 @@ Outcome run_program(const Launch& launch)
         TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), INFINITE);
     }
+    feeder.join();
+    for (Stream* s : {&out, &err})
+        if (s->parent_end.get() != nullptr)
+            take_what_is_waiting(*s);
     DWORD exit_code = 0;
     GetExitCodeProcess(process.get(), &exit_code);
     outcome.exited = !outcome.timed_out;
@@ -242,4 +207,10 @@ Outcome run_program(const Launch& launch)
     outcome.out = std::move(out.text);
     outcome.err = std::move(err.text);
     return outcome;
+}
+
+std::string command_processor_pause_text()
+{
+    const char* comspec = std::getenv("COMSPEC");
+    return run_program({.command = {comspec != nullptr ? comspec : "cmd.exe", "/c", "pause"}}).out;
 }
