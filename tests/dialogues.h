@@ -8,6 +8,8 @@
 
 inline constexpr std::string_view prompt = "Enter Number Between 10000 to 99999:";
 inline constexpr std::string_view error_line = "Error Number Must Between 10000 to 99999!\n";
+// What the pause shows where the program waits by itself, off Windows.
+inline constexpr std::string_view pause_text = "Press any key to continue . . . ";
 
 // A terminal, and the Windows text mode, write each line break as CR LF.
 inline std::string with_crlf(std::string_view text)

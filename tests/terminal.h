@@ -1,0 +1,87 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <termios.h>
+
+// Where the program runs on the terminal, as a shell could start it.
+enum class Place {
+    in_front, // a foreground job
+    in_the_back, // a background job
+    own_session, // a session of its own, for which the terminal is not the controlling one
+};
+
+bool same_settings(const termios& a, const termios& b);
+#endif
+
+// The program just built on a terminal of its own, with the test as the
+// person at the keyboard: a pseudo-terminal on POSIX, a pseudo console on
+// Windows. It keeps everything the terminal was sent, as it was sent; see
+// screen.h for what a person sees of it. One implementation for POSIX, one
+// for Windows; the POSIX one can do more, for signals and job control.
+class Terminal {
+public:
+    Terminal();
+#ifndef _WIN32
+    // `ignored`: signals the program is started ignoring, as nohup would.
+    // `out`: the program's standard output, where it is not the terminal.
+    explicit Terminal(Place place, const std::vector<int>& ignored = {}, int out = -1);
+#endif
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal();
+
+    // Why this system has no terminal to give a program, or "" if it has.
+    static std::string missing();
+
+    bool started() const;
+    void type(const std::string& keys);
+
+    // Everything the terminal was sent, once `shows` holds for it or a few
+    // seconds have passed.
+    std::string output_once(const std::function<bool(const std::string&)>& shows);
+    // Everything, once the program has ended and its terminal is closed.
+    std::string output_at_end();
+
+    bool still_running();
+    // Exit status, or -1 if the program did not exit by itself in time.
+    int exit_status();
+
+#ifndef _WIN32
+    void send(int signal_number) const;
+    // The signal that ended the program, or 0 if none did in time.
+    int ending_signal();
+    // Whether the program stops within a few seconds.
+    bool stops_in_time() const;
+    termios settings() const;
+    const termios& initial_settings() const;
+    bool echoes() const;
+    // What was typed and is still there to read once the program has ended.
+    std::string left_to_read();
+    // Fills the terminal's output queue until a write would block, as a
+    // slow terminal would hold the program's next line; false if it never
+    // filled.
+    bool hold_output() const;
+#endif
+
+    // Whether `done` holds within a few seconds.
+    template <class Done> static bool soon(Done done)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+private:
+    struct Session;
+    std::unique_ptr<Session> session_;
+};
