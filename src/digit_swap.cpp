@@ -35,7 +35,11 @@ void flush_output()
 // The command processor's own "pause" waits for a key before the window
 // closes. Piped or redirected input has no one at a keyboard: there it reads
 // from NUL instead, so that it shows its text and returns at once.
-void pause_console() { std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul"); }
+void pause_console()
+{
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command, with nothing from outside in it
+    std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul");
+}
 #else
 // The terminal as the program found it, and as the pause sets it.
 termios saved_settings{};
@@ -100,7 +104,7 @@ extern "C" void leave_single_key_mode(int signal_number)
     default_action.sa_handler = SIG_DFL;
     struct sigaction this_handler { };
     sigaction(signal_number, &default_action, &this_handler);
-    raise(signal_number);
+    static_cast<void>(raise(signal_number)); // fails only for a signal that does not exist
     sigset_t only_this;
     sigemptyset(&only_this);
     sigaddset(&only_this, signal_number);

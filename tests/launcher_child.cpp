@@ -8,7 +8,7 @@
 
 int main()
 {
-    const std::string block(64 * 1024, 'o');
+    const std::string block(std::size_t{64} * 1024, 'o');
     for (int i = 0; i < 16; ++i)
         std::cout.write(block.data(), static_cast<std::streamsize>(block.size()));
     std::cout.flush();

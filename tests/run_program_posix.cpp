@@ -135,6 +135,7 @@ void exchange(
 
     while (!open.empty() || !left.empty()) {
         std::vector<pollfd> fds;
+        fds.reserve(open.size() + 1);
         for (Stream* s : open)
             fds.push_back({s->parent_end.get(), POLLIN, 0});
         if (!left.empty())
@@ -186,7 +187,7 @@ Outcome run_program(const Launch& launch)
 {
     // A child that exits before taking its input must fail the test, not
     // kill the test process; the child itself starts with the default.
-    std::signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN)); // cannot fail for SIGPIPE
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t default_signals;

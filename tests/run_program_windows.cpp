@@ -60,8 +60,8 @@ void prepare(Stream& stream, Sink sink)
         break;
     }
     case Sink::full_device: {
-        const HANDLE device = CreateFileA(full_device, GENERIC_WRITE,
-            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr);
+        HANDLE device = CreateFileA(full_device, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+            &inheritable, OPEN_EXISTING, 0, nullptr);
         if (device == INVALID_HANDLE_VALUE)
             fail(std::string("CreateFile ") + full_device);
         stream.child_end = Handle(device);

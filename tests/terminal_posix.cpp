@@ -27,9 +27,10 @@ const std::string program = DIGIT_SWAP_PROGRAM;
 [[noreturn]] void run_as_job(int report, Place place, const std::vector<int>& ignored, int out)
 {
     // Whatever the test runner was started with, the program starts with
-    // signals at their defaults, and a core dump leaves no file.
+    // signals at their defaults, and a core dump leaves no file. SIGKILL,
+    // SIGSTOP and those the C library keeps for itself refuse, as they may.
     for (int s = 1; s < NSIG; ++s)
-        std::signal(s, SIG_DFL);
+        static_cast<void>(std::signal(s, SIG_DFL));
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     // Blocked SIGTTOU lets the new group take the terminal from the back.
@@ -55,7 +56,7 @@ const std::string program = DIGIT_SWAP_PROGRAM;
                 tcsetpgrp(STDIN_FILENO, getpgrp());
         }
         for (const int s : ignored)
-            std::signal(s, SIG_IGN);
+            static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
