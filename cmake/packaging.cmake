@@ -9,9 +9,13 @@ set(CPACK_PACKAGE_DESCRIPTION
 thousands and tens digits and writes the new number back, or an error line
 for any other answer. On a terminal it then waits for one key press.")
 set(CPACK_STRIP_FILES ON)
+# A SHA-256 file beside each package, for `sha256sum -c`.
+set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(WIN32)
-  # A zip, not the NSIS installer CPack makes for Windows by default.
+  # A zip, not the NSIS installer CPack makes for Windows by default. ZIP
+  # keeps local times, so the windows package preset packs in UTC
+  # (TZ=UTC0): where it is packed must not change its bytes.
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
