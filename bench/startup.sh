@@ -3,8 +3,9 @@
 # linked program, side by side with a static C program that does nothing,
 # timed by hyperfine. Each program's median wall time is set against the
 # no-op's of the same round; the rounds take turns, so that a drift of the
-# machine's speed touches all three alike, and the median round's ratios are
-# the result. The static program is meant to stay within 1.10x.
+# machine's speed touches all three alike. The result is each program's
+# median time over the rounds and, on its own, its median ratio. The static
+# program is meant to stay within 1.10x.
 #
 # Usage: bench/startup.sh [RUNS [ROUNDS]]
 # Needs hyperfine, a C compiler and what the default and static presets
@@ -46,10 +47,14 @@ for round in $(seq "$rounds"); do
     echo
 done
 
+# The median of one column of one program's rounds, each figure on its own.
+median() {
+    awk -v name="$1" -v column="$2" '$1 == name { print $column }' "$work/rounds" | sort -g |
+        awk -v middle=$(((rounds + 1) / 2)) 'NR == middle'
+}
+
 echo
-echo "median of $rounds rounds of $runs piped runs: wall time, and ratio to the no-op"
+echo "over $rounds rounds of $runs piped runs: median wall time, and median ratio to the no-op"
 for name in no-op dynamic static; do
-    awk -v name="$name" '$1 == name' "$work/rounds" | sort -g -k3 |
-        awk -v middle=$(((rounds + 1) / 2)) \
-            'NR == middle { printf "  %-8s %7.1f us  %.2fx\n", $1, $2, $3 }'
+    printf '  %-8s %7.1f us  %.2fx\n' "$name" "$(median "$name" 2)" "$(median "$name" 3)"
 done
