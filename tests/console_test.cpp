@@ -2,6 +2,7 @@
 // compared byte for byte, wherever it is built.
 
 #include "dialogues.h"
+#include "program.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string program = DIGIT_SWAP_PROGRAM;
+const std::string& program = program_under_test();
 
 #ifdef _WIN32
 // The C runtime's text mode writes each line break as CR LF.

@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include "program.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -16,8 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string program = DIGIT_SWAP_PROGRAM;
 
 // What a job-control shell does for the program: it runs it as its own
 // process group, in front on the terminal unless told otherwise, reports
@@ -60,6 +60,7 @@ const std::string program = DIGIT_SWAP_PROGRAM;
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        const std::string& program = program_under_test();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include "program.h"
 #include "win32.h"
 
 #include <condition_variable>
@@ -9,8 +10,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string program = DIGIT_SWAP_PROGRAM;
 
 // The pseudo console came with Windows 10 1809 and Server 2019. It is
 // looked up when the tests run, so that they still start on an older
@@ -138,6 +137,7 @@ Terminal::Terminal()
     startup.StartupInfo.cb = static_cast<DWORD>(sizeof startup);
     startup.lpAttributeList = list;
     PROCESS_INFORMATION started{};
+    const std::string& program = program_under_test();
     std::string command_line = quoted(program);
     // No handle is inherited: the program's standard streams are those of
     // the pseudo console.
