@@ -23,6 +23,12 @@ inline std::string with_crlf(std::string_view text)
     return crlf;
 }
 
+inline bool ends_with(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size()
+        && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // Names each case of a parameterized test after its row's `name`.
 inline constexpr auto by_name = [](const auto& test) { return std::string(test.param.name); };
 

@@ -39,11 +39,7 @@ const std::string& shown_at_the_pause()
 // Whether what the terminal was sent shows `screen` at its end.
 auto showing(const std::string& screen)
 {
-    return [screen](const std::string& sent) {
-        const std::string shown = render(sent);
-        return shown.size() >= screen.size()
-            && shown.compare(shown.size() - screen.size(), screen.size(), screen) == 0;
-    };
+    return [screen](const std::string& sent) { return ends_with(render(sent), screen); };
 }
 
 struct KeyboardSession {

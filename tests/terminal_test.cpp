@@ -30,10 +30,7 @@ std::string pause_screen(const std::string& typed, std::string_view answer)
 
 auto ending_with(std::string_view end)
 {
-    return [end](const std::string& sent) {
-        return sent.size() >= end.size()
-            && sent.compare(sent.size() - end.size(), end.size(), end) == 0;
-    };
+    return [end](const std::string& sent) { return ends_with(sent, end); };
 }
 
 // Types `typed` at the prompt, waits for the pause, and returns the settings
