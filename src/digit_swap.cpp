@@ -88,15 +88,21 @@ bool in_front()
     return front == getpgrp() || front == -1;
 }
 
-extern "C" void leave_single_key_mode(int signal_number)
+// Puts the settings back if the pause may have changed them. Called only
+// with every terminal signal blocked, SIGTTOU among them, so that it works
+// from the background too and no handler runs meanwhile.
+void put_settings_back()
 {
-    const int saved_errno = errno;
-    // The handler runs with every terminal signal blocked, SIGTTOU among
-    // them, so this works from the background too.
     if (holds_terminal) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
         holds_terminal = 0;
     }
+}
+
+extern "C" void leave_single_key_mode(int signal_number)
+{
+    const int saved_errno = errno;
+    put_settings_back(); // the handler's mask blocks the terminal signals
 
     // Now let the signal do what it would have done: end the program, so
     // that its parent sees why, or stop it.
@@ -157,16 +163,12 @@ bool take_terminal()
     return tcsetattr(STDIN_FILENO, TCSAFLUSH, &single_key_settings) == 0;
 }
 
-// Puts the terminal back as it was, whoever is in front on it: with SIGTTOU
-// blocked, a background process may set it without being stopped.
+// Puts the terminal back as it was, whoever is in front on it.
 void restore_terminal()
 {
     sigset_t before;
     sigprocmask(SIG_BLOCK, &terminal_signals, &before);
-    if (holds_terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-        holds_terminal = 0;
-    }
+    put_settings_back();
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
