@@ -22,11 +22,7 @@ std::string as_written(std::string_view text) { return with_crlf(text); }
 
 // With no one at a keyboard, the pause shows what the command processor's
 // own "pause" shows when there is no key to read.
-const std::string& piped_pause_text()
-{
-    static const std::string text = command_processor_pause_text();
-    return text;
-}
+const std::string& piped_pause_text() { return command_processor_pause_text(); }
 #else
 std::string as_written(std::string_view text) { return std::string(text); }
 

@@ -23,17 +23,9 @@ using namespace std::chrono_literals;
 
 #ifdef _WIN32
 // The command processor's own "pause", in this system's words.
-const std::string& shown_at_the_pause()
-{
-    static const std::string text = command_processor_pause_text();
-    return text;
-}
+std::string shown_at_the_pause() { return command_processor_pause_text(); }
 #else
-const std::string& shown_at_the_pause()
-{
-    static const std::string text(pause_text);
-    return text;
-}
+std::string shown_at_the_pause() { return std::string(pause_text); }
 #endif
 
 // Whether what the terminal was sent shows `screen` at its end.

@@ -42,6 +42,6 @@ bool has_sink(Sink sink);
 
 #ifdef _WIN32
 // What this system's command processor shows for "pause" when there is no
-// key to read: its own words, in its own language.
-std::string command_processor_pause_text();
+// key to read: its own words, in its own language. Asked once a run.
+const std::string& command_processor_pause_text();
 #endif

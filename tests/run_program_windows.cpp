@@ -209,8 +209,12 @@ Outcome run_program(const Launch& launch)
     return outcome;
 }
 
-std::string command_processor_pause_text()
+const std::string& command_processor_pause_text()
 {
-    const char* comspec = std::getenv("COMSPEC");
-    return run_program({.command = {comspec != nullptr ? comspec : "cmd.exe", "/c", "pause"}}).out;
+    static const std::string text = [] {
+        const char* comspec = std::getenv("COMSPEC");
+        return run_program({.command = {comspec != nullptr ? comspec : "cmd.exe", "/c", "pause"}})
+            .out;
+    }();
+    return text;
 }
