@@ -60,6 +60,9 @@ public:
     // Whether the program stops within a few seconds.
     bool stops_in_time() const;
     termios settings() const;
+    // Changes the terminal's settings from outside the program, as a shell
+    // or `stty` on the same terminal would.
+    void set_settings(const termios& settings) const;
     const termios& initial_settings() const;
     bool echoes() const;
     // What was typed and is still there to read once the program has ended.

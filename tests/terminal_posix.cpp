@@ -227,6 +227,11 @@ termios Terminal::settings() const
     return t;
 }
 
+void Terminal::set_settings(const termios& settings) const
+{
+    tcsetattr(session_->master, TCSANOW, &settings);
+}
+
 const termios& Terminal::initial_settings() const { return session_->initial; }
 
 bool Terminal::echoes() const { return (settings().c_lflag & ECHO) != 0; }
