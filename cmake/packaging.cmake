@@ -12,10 +12,21 @@ set(CPACK_STRIP_FILES ON)
 # A SHA-256 file beside each package, for `sha256sum -c`.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
+# The same sources give the same package, whoever packs them and however:
+# its entries belong to root, folders get 0755 whatever the packer's umask
+# (install() sets the files' own modes), and cpack_project.cmake sets, for
+# cpack itself, what the packer's environment would otherwise decide. The
+# archives' owner is CPack's to set from 4.3 on; before, it is checked there.
+set(CPACK_ARCHIVE_UID 0)
+set(CPACK_ARCHIVE_GID 0)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
+
 if(WIN32)
-  # A zip, not the NSIS installer CPack makes for Windows by default. ZIP
-  # keeps local times, so the windows package preset packs in UTC
-  # (TZ=UTC0): where it is packed must not change its bytes.
+  # A zip, not the NSIS installer CPack makes for Windows by default.
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
