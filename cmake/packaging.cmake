@@ -3,7 +3,7 @@
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_VENDOR "the digit_swap authors")
 set(CPACK_PACKAGE_CONTACT ${DIGIT_SWAP_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "swap the second and fourth digits of a five-digit number")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION
   "A console program that asks for a number from 10000 to 99999, swaps its
 thousands and tens digits and writes the new number back, or an error line
