@@ -35,5 +35,25 @@ set(CPACK_DEBIAN_PACKAGE_NAME ${DIGIT_SWAP_PACKAGE_NAME})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Without dpkg-shlibdeps CPack only warns, and packs a package that depends
+# on nothing; without file it fails, but only after the build and the
+# tests. A build meant for a Debian package stops at once instead.
+option(DIGIT_SWAP_DEB "Stop at configure time where the Debian package could not be made whole (the deb preset sets it)" OFF)
+if(DIGIT_SWAP_DEB)
+  find_program(DIGIT_SWAP_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  find_program(DIGIT_SWAP_FILE file)
+  set(missing "")
+  if(NOT DIGIT_SWAP_DPKG_SHLIBDEPS)
+    list(APPEND missing "dpkg-shlibdeps, which finds the libraries the package depends on (Debian: dpkg-dev)")
+  endif()
+  if(NOT DIGIT_SWAP_FILE)
+    list(APPEND missing "file, by which CPack picks out the programs that dpkg-shlibdeps looks at (Debian: file)")
+  endif()
+  if(missing)
+    list(JOIN missing "; " missing)
+    message(FATAL_ERROR "The Debian package cannot be made without ${missing}. "
+      "Install it, or build with another preset.")
+  endif()
+endif()
 
 include(CPack)
