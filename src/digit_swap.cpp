@@ -106,9 +106,9 @@ extern "C" void leave_single_key_mode(int signal_number)
 
     // Now let the signal do what it would have done: end the program, so
     // that its parent sees why, or stop it.
-    struct sigaction default_action { };
+    struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
-    struct sigaction this_handler { };
+    struct sigaction this_handler = {};
     sigaction(signal_number, &default_action, &this_handler);
     static_cast<void>(raise(signal_number)); // fails only for a signal that does not exist
     sigset_t only_this;
@@ -128,7 +128,7 @@ extern "C" void leave_single_key_mode(int signal_number)
 void catch_terminal_signals()
 {
     collect_terminal_signals();
-    struct sigaction restoring { };
+    struct sigaction restoring = {};
     restoring.sa_handler = leave_single_key_mode;
     // A pause stopped and continued goes on with the call it was in.
     restoring.sa_flags = SA_RESTART;
@@ -218,7 +218,10 @@ void read_key()
         const int ready = poll(&more, 1, 100);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0 || (n = read(STDIN_FILENO, keys + size, sizeof keys - size)) <= 0)
+        if (ready <= 0)
+            return;
+        n = read(STDIN_FILENO, keys + size, sizeof keys - size);
+        if (n <= 0)
             return;
         size += static_cast<std::size_t>(n);
     }
@@ -279,6 +282,9 @@ int main()
         const std::int32_t chaharom = m / 10 % 10;
         m = m - dovom * 1000 - chaharom * 10;
         m = m + chaharom * 1000 + dovom * 10;
+        // std::endl, not '\n': the answer line goes out the moment it is
+        // whole, as this program has always written it.
+        // NOLINTNEXTLINE(performance-avoid-endl): that flush is the point
         std::cout << " New Number=" << m << std::endl;
     }
 

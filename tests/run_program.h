@@ -15,9 +15,11 @@ enum class Sink {
     reader_gone, // a pipe whose reading end was closed before the start
 };
 
+// Every member has a default, so that a launch names only what it needs:
+// clang warns of a designated initializer that leaves out one without.
 struct Launch {
-    std::vector<std::string> command;
-    std::string input;
+    std::vector<std::string> command{};
+    std::string input{};
     // Leave standard input open after the input, as a pipe whose writer has
     // not finished yet.
     bool keep_input_open = false;

@@ -206,6 +206,7 @@ Outcome run_program(const Launch& launch)
     prepare(err, launch.err, STDERR_FILENO, actions);
 
     std::vector<char*> argv;
+    argv.reserve(launch.command.size() + 1);
     for (const std::string& arg : launch.command)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -161,7 +161,7 @@ Terminal::Terminal(Place place, const std::vector<int>& ignored, int out)
 
 Terminal::~Terminal()
 {
-    Session& s = *session_;
+    const Session& s = *session_;
     if (s.shell > 0 && !s.ended) {
         if (s.program > 0)
             kill(s.program, SIGKILL);
