@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <fstream>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +22,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What the shell is asked to do, by its command byte.
+int obey(char command, pid_t job)
+{
+    switch (command) {
+    case 'b': // takes the terminal back for the shell's own group, as when a job stops
+        return tcsetpgrp(STDIN_FILENO, getpgrp());
+    case 'f': // gives it to the job, as `fg` does
+        return tcsetpgrp(STDIN_FILENO, job);
+    case 'n': // leaves the terminal the shell shares with the job non-blocking
+        return fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    case 'q':
+        return fcntl(STDIN_FILENO, F_GETFL);
+    default:
+        return -1;
+    }
+}
+
 // What a job-control shell does for the program: it runs it as its own
 // process group, in front on the terminal unless told otherwise, reports
-// when it stops and ends as it ended. Without a parent in the session
-// outside its group, the program's group would be orphaned, and the kernel
-// discards stop signals sent to an orphaned group.
-[[noreturn]] void run_as_job(int report, Place place, const std::vector<int>& ignored, int out)
+// when it stops and ends as it ended, and meanwhile does what the test
+// asks through `control`. Without a parent in the session outside its
+// group, the program's group would be orphaned, and the kernel discards
+// stop signals sent to an orphaned group.
+[[noreturn]] void run_as_job(
+    int report, int control, Place place, const std::vector<int>& ignored, int out)
 {
     // Whatever the test runner was started with, the program starts with
     // signals at their defaults, and a core dump leaves no file. SIGKILL,
@@ -33,18 +55,22 @@ using namespace std::chrono_literals;
         static_cast<void>(std::signal(s, SIG_DFL));
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    // Blocked SIGTTOU lets the new group take the terminal from the back.
+    // Blocked SIGTTOU lets the shell and the new group take the terminal
+    // from the back.
     sigset_t only_ttou;
     sigemptyset(&only_ttou);
     sigaddset(&only_ttou, SIGTTOU);
     sigprocmask(SIG_SETMASK, &only_ttou, nullptr);
-    // Only the terminal, the report and the program's output stay open: a
-    // stray copy of a pipe's reading end would keep it from breaking.
+    // Only the terminal, the report, the control and the program's output
+    // stay open: a stray copy of a pipe's reading end would keep it from
+    // breaking.
     if (out >= 0)
         dup2(out, STDOUT_FILENO);
     dup2(report, 3);
+    dup2(control, 4);
     fcntl(3, F_SETFD, FD_CLOEXEC);
-    closefrom(4);
+    fcntl(4, F_SETFD, FD_CLOEXEC);
+    closefrom(5);
 
     const pid_t job = fork();
     if (job == 0) {
@@ -67,12 +93,28 @@ using namespace std::chrono_literals;
     if (write(3, &job, sizeof job) != sizeof job)
         _exit(127);
     int status = 0;
-    while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status))
-        if (write(3, "S", 1) != 1)
-            _exit(127);
-    if (WIFSIGNALED(status))
-        kill(getpid(), WTERMSIG(status));
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    for (;;) {
+        pollfd asked{4, POLLIN, 0};
+        const bool has_command = poll(&asked, 1, 10) == 1;
+        pid_t changed = 0;
+        while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
+            if (!WIFSTOPPED(status)) {
+                if (WIFSIGNALED(status))
+                    kill(getpid(), WTERMSIG(status));
+                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+            }
+            if (write(3, "S", 1) != 1)
+                _exit(127);
+        }
+        char command = 0;
+        if (changed < 0 || (has_command && read(4, &command, 1) != 1))
+            _exit(127); // the job is gone, or so is the test
+        if (has_command) {
+            const int reply = obey(command, job);
+            if (write(4, &reply, sizeof reply) != sizeof reply)
+                _exit(127);
+        }
+    }
 }
 
 } // namespace
@@ -87,6 +129,7 @@ struct Terminal::Session {
     int master = -1;
     int slave = -1; // the test's own hold on the terminal
     int report = -1; // the job's pid, then a byte each time it stops
+    int control = -1; // commands to the shell, and its replies
     pid_t shell = -1;
     pid_t program = -1;
     bool ended = false;
@@ -123,6 +166,17 @@ struct Terminal::Session {
         }
     }
 
+    // What the shell replies to `command`, or -1 if it does not in time.
+    int ask(char command) const
+    {
+        int reply = -1;
+        pollfd p{control, POLLIN, 0};
+        if (::send(control, &command, 1, MSG_NOSIGNAL) != 1 || poll(&p, 1, 5000) != 1
+            || read(control, &reply, sizeof reply) != sizeof reply)
+            return -1;
+        return reply;
+    }
+
     void release_slave()
     {
         if (slave >= 0)
@@ -143,11 +197,19 @@ Terminal::Terminal(Place place, const std::vector<int>& ignored, int out)
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return;
+    int control[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0) {
+        close(report[0]);
+        close(report[1]);
+        return;
+    }
     s.shell = forkpty(&s.master, nullptr, nullptr, nullptr);
     if (s.shell == 0)
-        run_as_job(report[1], place, ignored, out);
+        run_as_job(report[1], control[1], place, ignored, out);
     close(report[1]);
+    close(control[1]);
     s.report = report[0];
+    s.control = control[0];
     if (s.shell < 0)
         return;
     // Before the program can have changed anything.
@@ -168,7 +230,7 @@ Terminal::~Terminal()
         kill(s.shell, SIGKILL);
         waitpid(s.shell, nullptr, 0);
     }
-    for (const int fd : {s.master, s.report, s.slave})
+    for (const int fd : {s.master, s.report, s.control, s.slave})
         if (fd >= 0)
             close(fd);
 }
@@ -268,3 +330,33 @@ bool Terminal::hold_output() const
     }
     return !wrote;
 }
+
+bool Terminal::take_back() const { return session_->ask('b') == 0; }
+
+bool Terminal::give_to_program() const { return session_->ask('f') == 0; }
+
+bool Terminal::make_input_nonblocking() const { return session_->ask('n') == 0; }
+
+bool Terminal::input_nonblocking() const
+{
+    const int flags = session_->ask('q');
+    return flags != -1 && (flags & O_NONBLOCK) != 0;
+}
+
+namespace {
+
+// Whether `program` waits in system call `number` on file descriptor
+// `fd`. Linux names the call a process waits in, with its arguments.
+bool waits_in(pid_t program, long number, const char* fd)
+{
+    std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
+    long waits_in = -1;
+    std::string on;
+    return call >> waits_in >> on && waits_in == number && on == fd;
+}
+
+} // namespace
+
+bool Terminal::waits_to_read() const { return waits_in(session_->program, SYS_read, "0x0"); }
+
+bool Terminal::waits_to_write() const { return waits_in(session_->program, SYS_write, "0x1"); }
