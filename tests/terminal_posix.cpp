@@ -22,21 +22,28 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What the shell is asked to do, by its command byte.
-int obey(char command, pid_t job)
+// What the test asks the shell to do, a byte each.
+enum class Command : char {
+    take_back = 'b', // the terminal, for the shell's own group, as when a job stops
+    give_to_job = 'f', // as `fg` does
+    make_nonblocking = 'n', // the terminal the shell shares with the job
+    file_flags = 'q',
+};
+
+// The shell's answer to `command`: 0 or -1 as the system call's, or flags.
+int obey(Command command, pid_t job)
 {
     switch (command) {
-    case 'b': // takes the terminal back for the shell's own group, as when a job stops
+    case Command::take_back:
         return tcsetpgrp(STDIN_FILENO, getpgrp());
-    case 'f': // gives it to the job, as `fg` does
+    case Command::give_to_job:
         return tcsetpgrp(STDIN_FILENO, job);
-    case 'n': // leaves the terminal the shell shares with the job non-blocking
+    case Command::make_nonblocking:
         return fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-    case 'q':
+    case Command::file_flags:
         return fcntl(STDIN_FILENO, F_GETFL);
-    default:
-        return -1;
     }
+    return -1;
 }
 
 // What a job-control shell does for the program: it runs it as its own
@@ -60,7 +67,7 @@ int obey(char command, pid_t job)
     sigset_t only_ttou;
     sigemptyset(&only_ttou);
     sigaddset(&only_ttou, SIGTTOU);
-    sigprocmask(SIG_SETMASK, &only_ttou, nullptr);
+    static_cast<void>(sigprocmask(SIG_SETMASK, &only_ttou, nullptr)); // `how` is valid
     // Only the terminal, the report, the control and the program's output
     // stay open: a stray copy of a pipe's reading end would keep it from
     // breaking.
@@ -85,7 +92,7 @@ int obey(char command, pid_t job)
             static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
         sigset_t none;
         sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
         const std::string& program = program_under_test();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -106,7 +113,7 @@ int obey(char command, pid_t job)
             if (write(3, "S", 1) != 1)
                 _exit(127);
         }
-        char command = 0;
+        Command command{};
         if (changed < 0 || (has_command && read(4, &command, 1) != 1))
             _exit(127); // the job is gone, or so is the test
         if (has_command) {
@@ -167,7 +174,7 @@ struct Terminal::Session {
     }
 
     // What the shell replies to `command`, or -1 if it does not in time.
-    int ask(char command) const
+    int ask(Command command) const
     {
         int reply = -1;
         pollfd p{control, POLLIN, 0};
@@ -175,6 +182,16 @@ struct Terminal::Session {
             || read(control, &reply, sizeof reply) != sizeof reply)
             return -1;
         return reply;
+    }
+
+    // Whether the program waits in system call `number` on file descriptor
+    // `fd`. Linux names the call a process waits in, with its arguments.
+    bool waits_in(long number, const char* fd) const
+    {
+        std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
+        long waits_in = -1;
+        std::string on;
+        return call >> waits_in >> on && waits_in == number && on == fd;
     }
 
     void release_slave()
@@ -285,13 +302,15 @@ bool Terminal::stops_in_time() const
 termios Terminal::settings() const
 {
     termios t{};
-    tcgetattr(session_->master, &t);
+    // A terminal gone reports settings of all zeros, which match no others.
+    static_cast<void>(tcgetattr(session_->master, &t));
     return t;
 }
 
 void Terminal::set_settings(const termios& settings) const
 {
-    tcsetattr(session_->master, TCSANOW, &settings);
+    // A refusal shows in the settings the test reads next.
+    static_cast<void>(tcsetattr(session_->master, TCSANOW, &settings));
 }
 
 const termios& Terminal::initial_settings() const { return session_->initial; }
@@ -305,13 +324,14 @@ std::string Terminal::left_to_read()
     const termios before = settings();
     termios raw = before;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    tcsetattr(slave, TCSANOW, &raw);
+    // Refused, the read finds complete lines only; either way it returns.
+    static_cast<void>(tcsetattr(slave, TCSANOW, &raw));
     std::string left;
     char buffer[256];
     ssize_t n = 0;
     while ((n = read(slave, buffer, sizeof buffer)) > 0)
         left.append(buffer, static_cast<std::size_t>(n));
-    tcsetattr(slave, TCSANOW, &before);
+    static_cast<void>(tcsetattr(slave, TCSANOW, &before));
     return left;
 }
 
@@ -331,32 +351,21 @@ bool Terminal::hold_output() const
     return !wrote;
 }
 
-bool Terminal::take_back() const { return session_->ask('b') == 0; }
+bool Terminal::take_back() const { return session_->ask(Command::take_back) == 0; }
 
-bool Terminal::give_to_program() const { return session_->ask('f') == 0; }
+bool Terminal::give_to_program() const { return session_->ask(Command::give_to_job) == 0; }
 
-bool Terminal::make_input_nonblocking() const { return session_->ask('n') == 0; }
+bool Terminal::make_input_nonblocking() const
+{
+    return session_->ask(Command::make_nonblocking) == 0;
+}
 
 bool Terminal::input_nonblocking() const
 {
-    const int flags = session_->ask('q');
+    const int flags = session_->ask(Command::file_flags);
     return flags != -1 && (flags & O_NONBLOCK) != 0;
 }
 
-namespace {
+bool Terminal::waits_to_read() const { return session_->waits_in(SYS_read, "0x0"); }
 
-// Whether `program` waits in system call `number` on file descriptor
-// `fd`. Linux names the call a process waits in, with its arguments.
-bool waits_in(pid_t program, long number, const char* fd)
-{
-    std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
-    long waits_in = -1;
-    std::string on;
-    return call >> waits_in >> on && waits_in == number && on == fd;
-}
-
-} // namespace
-
-bool Terminal::waits_to_read() const { return waits_in(session_->program, SYS_read, "0x0"); }
-
-bool Terminal::waits_to_write() const { return waits_in(session_->program, SYS_write, "0x1"); }
+bool Terminal::waits_to_write() const { return session_->waits_in(SYS_write, "0x1"); }
