@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ public:
     bool echoes() const;
     // What was typed and is still there to read once the program has ended.
     std::string left_to_read();
+    // How many bytes of typed lines wait to be read: the terminal passes
+    // on what is typed a moment later.
+    std::size_t typed_ahead() const;
     // The stand-in shell's job control: it takes the terminal back for its
     // own process group, which leaves the program in the background, or
     // gives it to the program's group, as `fg` does. False if it could not.

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -333,6 +334,12 @@ std::string Terminal::left_to_read()
         left.append(buffer, static_cast<std::size_t>(n));
     static_cast<void>(tcsetattr(slave, TCSANOW, &before));
     return left;
+}
+
+std::size_t Terminal::typed_ahead() const
+{
+    int bytes = 0;
+    return ioctl(session_->slave, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
 }
 
 bool Terminal::hold_output() const

@@ -249,8 +249,9 @@ TEST(BrokenPipeAtThePause, RestoresTheTerminalThenEndsBySigpipe)
     EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
 
-// A stop and a continue while the pause text waits for room in a full pipe:
-// the write goes on where it was, and the text arrives whole.
+// A stop while the pause text waits for room in a full pipe, then a
+// continue in the back and one in front: the write goes on where it was,
+// and the text arrives whole.
 TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
 {
     PipedOutput out;
@@ -267,6 +268,15 @@ TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
     EXPECT_TRUE(same_settings(terminal.settings(), before));
+    // Continued in the back first (`bg`): the write goes on there, and the
+    // terminal stays the shell's.
+    ASSERT_TRUE(terminal.take_back());
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(same_settings(terminal.settings(), before))
+        << "continued in the back, the pause took the terminal";
+    ASSERT_TRUE(terminal.give_to_program());
     terminal.send(SIGCONT);
     ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
     EXPECT_EQ(out.read(filled).size(), filled);
@@ -344,6 +354,7 @@ TEST(BackgroundJob, IgnoringJobControlLeavesWhatWasTypedForTheShell)
     out.close_writer();
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
     terminal.type("ls\r");
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.typed_ahead() == 3; }));
 
     EXPECT_EQ(out.read(filled).size(), filled);
     EXPECT_EQ(out.read(prompt.size() + error_line.size() + pause_text.size() + 1),
