@@ -295,7 +295,7 @@ bool input_within(int timeout)
 // a slow line parted, which gets a moment to come.
 void read_key()
 {
-    unsigned char bytes[256];
+    unsigned char bytes[64];
     // Another program may have left the terminal non-blocking: read then
     // fails with EAGAIN, and poll waits instead. The flag is the shell's
     // too, so it stays. Reading comes first: a background job that may not

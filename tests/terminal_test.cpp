@@ -313,6 +313,30 @@ TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
     EXPECT_EQ(terminal.output_at_end(), accepted + "\r\ndigit_swap: write error: Broken pipe\r\n");
 }
 
+// Another program has left the terminal non-blocking, as the shell and the
+// program share it: the pause waits for its key all the same, and leaves
+// the terminal non-blocking for the shell.
+TEST(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    // Once the program waits for its line, the line comes whole.
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    ASSERT_TRUE(terminal.make_input_nonblocking());
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
+    EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
 // The terminal put back whoever is in front on it.
 
 // As `setsid digit_swap` from a shell: the terminal is not the program's
