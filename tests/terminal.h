@@ -71,6 +71,9 @@ public:
     // How many bytes of typed lines wait to be read: the terminal passes
     // on what is typed a moment later.
     std::size_t typed_ahead() const;
+    // Closes the terminal as a terminal emulator's window closing would:
+    // the program's side of it is hung up. Only the exit status is left.
+    void hang_up();
     // The stand-in shell's job control: it takes the terminal back for its
     // own process group, which leaves the program in the background, or
     // gives it to the program's group, as `fg` does. False if it could not.

@@ -98,6 +98,9 @@ int obey(Command command, pid_t job)
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    // The shell outlives a hangup of the terminal, so that it can report
+    // how the program ended.
+    static_cast<void>(std::signal(SIGHUP, SIG_IGN));
     if (write(3, &job, sizeof job) != sizeof job)
         _exit(127);
     int status = 0;
@@ -334,6 +337,12 @@ std::string Terminal::left_to_read()
         left.append(buffer, static_cast<std::size_t>(n));
     static_cast<void>(tcsetattr(slave, TCSANOW, &before));
     return left;
+}
+
+void Terminal::hang_up()
+{
+    close(session_->master);
+    session_->master = -1;
 }
 
 std::size_t Terminal::typed_ahead() const

@@ -48,6 +48,13 @@ termios pause(Terminal& terminal, const std::string& typed, std::string_view ans
     return before;
 }
 
+// Whether the terminal has the pause's single-key mode.
+bool in_single_key_mode(const termios& t)
+{
+    return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & IXON) == 0
+        && t.c_cc[VMIN] == 1;
+}
+
 // A signal from outside while the pause holds the terminal in single-key
 // mode: the terminal is put back before the signal takes effect.
 
@@ -313,6 +320,59 @@ TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
     EXPECT_EQ(terminal.output_at_end(), accepted + "\r\ndigit_swap: write error: Broken pipe\r\n");
 }
 
+// A terminal set up unusually before the program starts, by the user or by
+// a program before it: the pause still waits for one key, and puts the
+// terminal back exactly so.
+struct StartingSettings {
+    const char* name;
+    void (*change)(termios&);
+};
+
+class UnusualTerminal : public testing::TestWithParam<StartingSettings> { };
+
+TEST_P(UnusualTerminal, WaitsForOneKeyAndRestoresItsSettings)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    termios unusual = terminal.settings();
+    GetParam().change(unusual);
+    terminal.set_settings(unusual);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_TRUE(ends_with(terminal.output_once(ending_with(pause_text)), pause_text));
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    EXPECT_TRUE(in_single_key_mode(terminal.settings()));
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.left_to_read(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UnusualTerminal,
+    testing::Values(
+        StartingSettings{"no_echo", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ECHO); }},
+        StartingSettings{"raw", [](termios& s) { cfmakeraw(&s); }},
+        StartingSettings{"stop_on_background_output", [](termios& s) { s.c_lflag |= TOSTOP; }},
+        StartingSettings{
+            "no_signal_keys", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ISIG); }}),
+    by_name);
+
+// The terminal goes away while the pause waits, as when its window is
+// closed: no key will come, and the program ends at once, unable to write
+// its last line break.
+TEST(HangupAtThePause, EndsWithTheWriteError)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.hang_up();
+    EXPECT_EQ(terminal.exit_status(), 1);
+}
+
 // Another program has left the terminal non-blocking, as the shell and the
 // program share it: the pause waits for its key all the same, and leaves
 // the terminal non-blocking for the shell.
@@ -394,13 +454,6 @@ TEST(BackgroundJob, IgnoringJobControlLeavesWhatWasTypedForTheShell)
 // The pause must never write over the settings of the job in front, and,
 // continued in front, takes single-key mode again from whatever settings
 // it finds, which are then the ones it puts back.
-
-// Whether the terminal has the pause's single-key mode.
-bool in_single_key_mode(const termios& t)
-{
-    return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & IXON) == 0
-        && t.c_cc[VMIN] == 1;
-}
 
 enum class AtTheShell {
     nothing, // the shell leaves the terminal to the program
