@@ -110,8 +110,10 @@ int obey(Command command, pid_t job)
         pid_t changed = 0;
         while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
             if (!WIFSTOPPED(status)) {
-                if (WIFSIGNALED(status))
+                if (WIFSIGNALED(status)) {
+                    static_cast<void>(std::signal(WTERMSIG(status), SIG_DFL));
                     kill(getpid(), WTERMSIG(status));
+                }
                 _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
             }
             if (write(3, "S", 1) != 1)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -66,6 +67,8 @@ struct PauseSignal {
     std::string name;
     int signal_number;
 };
+
+void PrintTo(const PauseSignal& signal, std::ostream* out) { *out << signal.name; }
 
 // Every signal the pause catches because it would end the program, as far
 // as this system has it.
