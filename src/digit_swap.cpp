@@ -159,10 +159,10 @@ void take_terminal_again()
         static_cast<void>(take_terminal(TCSANOW));
 }
 
-// The handlers call only async-signal-safe functions: tcgetpgrp, getpgrp,
-// tcgetattr and tcsetattr (in in_front, take_terminal, put_settings_back),
-// sigaction, raise, sigemptyset, sigaddset and sigprocmask, and they keep
-// errno as they found it.
+// The two handlers make only these calls, each of them async-signal-safe
+// by POSIX: tcgetpgrp and getpgrp (in in_front), tcgetattr and tcsetattr
+// (in take_terminal and put_settings_back), sigaction, raise, sigemptyset,
+// sigaddset and sigprocmask. They keep errno as they found it.
 
 // SIGCONT, which continues the program whatever its action: the only
 // notice of a SIGSTOP, which cannot be caught.
