@@ -1,7 +1,8 @@
 // The terminal put back as it was, whatever ends or stops the pause and
-// whoever is in front on it: signals from outside, a stop after the key, a
-// broken pipe, and job control. The screen is compared as sent, byte for
-// byte.
+// whoever is in front on it: signals from outside, stops, a broken pipe, a
+// hangup, unusual settings, a non-blocking terminal, and job control by a
+// stand-in shell that takes the terminal back and changes its settings.
+// The screen is compared as sent, byte for byte.
 
 #include "dialogues.h"
 #include "terminal.h"
