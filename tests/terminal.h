@@ -84,10 +84,11 @@ public:
     // and whether it is.
     bool make_input_nonblocking() const;
     bool input_nonblocking() const;
-    // Whether the program waits in a read of its standard input, or in a
-    // write to its standard output.
+    // Whether the program waits in a read of its standard input, in a
+    // write to its standard output, or in poll.
     bool waits_to_read() const;
     bool waits_to_write() const;
+    bool waits_to_poll() const;
     // Fills the terminal's output queue until a write would block, as a
     // slow terminal would hold the program's next line; false if it never
     // filled.

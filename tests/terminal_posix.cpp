@@ -191,13 +191,14 @@ struct Terminal::Session {
     }
 
     // Whether the program waits in system call `number` on file descriptor
-    // `fd`. Linux names the call a process waits in, with its arguments.
+    // `fd`, or with any first argument for nullptr. Linux names the call a process waits in, with
+    // its arguments.
     bool waits_in(long number, const char* fd) const
     {
         std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
         long waits_in = -1;
         std::string on;
-        return call >> waits_in >> on && waits_in == number && on == fd;
+        return call >> waits_in >> on && waits_in == number && (fd == nullptr || on == fd);
     }
 
     void release_slave()
@@ -385,5 +386,15 @@ bool Terminal::input_nonblocking() const
 }
 
 bool Terminal::waits_to_read() const { return session_->waits_in(SYS_read, "0x0"); }
+
+bool Terminal::waits_to_poll() const
+{
+    // Some systems have only ppoll.
+#ifdef SYS_poll
+    if (session_->waits_in(SYS_poll, nullptr))
+        return true;
+#endif
+    return session_->waits_in(SYS_ppoll, nullptr);
+}
 
 bool Terminal::waits_to_write() const { return session_->waits_in(SYS_write, "0x1"); }
