@@ -191,8 +191,8 @@ struct Terminal::Session {
     }
 
     // Whether the program waits in system call `number` on file descriptor
-    // `fd`, or with any first argument for nullptr. Linux names the call a process waits in, with
-    // its arguments.
+    // `fd`, or with any first argument for nullptr. Linux names the call a
+    // process waits in, with its arguments.
     bool waits_in(long number, const char* fd) const
     {
         std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
