@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <memory>
+#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -501,13 +503,13 @@ struct JobControl {
 };
 
 // The settings the shell puts on the terminal, if any.
-std::unique_ptr<termios> settings_at_the_shell(AtTheShell shell, const termios& before)
+std::optional<termios> settings_at_the_shell(AtTheShell shell, const termios& before)
 {
-    auto settings = std::make_unique<termios>(before);
+    std::optional<termios> settings = before;
     switch (shell) {
     case AtTheShell::nothing:
     case AtTheShell::leaves_input_nonblocking:
-        return nullptr;
+        return std::nullopt;
     case AtTheShell::resets:
         break;
     case AtTheShell::edits_a_line:
@@ -545,7 +547,7 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
         ASSERT_TRUE(terminal.make_input_nonblocking());
     }
     // What the pause must put back in the end: what it finds when continued.
-    const termios as_it_was = shells ? *shells : before;
+    const termios as_it_was = shells.value_or(before);
 
     if (job.first_in_the_back) {
         const termios in_front = terminal.settings();
