@@ -41,7 +41,9 @@ void pause_console()
     std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul");
 }
 #else
-// The terminal as the program found it, and as the pause sets it.
+// The terminal as it was before the pause took it, and as the pause set it,
+// in the terminal's own words. Only the signal handlers, which block one
+// another, and the program with those signals blocked touch them.
 termios saved_settings{};
 termios single_key_settings{};
 // Set while the terminal may be in single-key mode, so that whatever ends
@@ -55,11 +57,14 @@ volatile std::sig_atomic_t waits_for_key = 0;
 // the program. Left out are those that report a fault of the program
 // itself, where it should stop at once, as it is. A pause continued in the
 // background is stopped again by its read (SIGTTIN), so that it takes the
-// terminal again once it is back in front.
+// terminal again once it is back in front. SIGCONT joins them in
+// `pause_signals`, which every handler and every change of the terminal
+// blocks.
 sigset_t terminal_signals;
+sigset_t pause_signals;
 struct sigaction actions_before_pause[NSIG];
 
-void collect_terminal_signals()
+void collect_pause_signals()
 {
     sigemptyset(&terminal_signals);
     for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
@@ -78,6 +83,8 @@ void collect_terminal_signals()
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         sigaddset(&terminal_signals, signal_number);
 #endif
+    pause_signals = terminal_signals;
+    sigaddset(&pause_signals, SIGCONT);
 }
 
 // Whether this process may take the terminal: it is the job in front, or
@@ -88,142 +95,223 @@ bool in_front()
     return front == getpgrp() || front == -1;
 }
 
-// Puts the settings back if the pause may have changed them. Called only
-// with every terminal signal blocked, SIGTTOU among them, so that it works
-// from the background too and no handler runs meanwhile.
+// Compared field by field: memcmp is not async-signal-safe everywhere.
+bool same_settings(const termios& a, const termios& b)
+{
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag
+        || a.c_lflag != b.c_lflag)
+        return false;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (a.c_cc[i] != b.c_cc[i])
+            return false;
+    return true;
+}
+
+// Takes single-key mode, starting from the settings the terminal has now:
+// what someone set while the program was stopped is what "as it was" means
+// from then on. Says whether the pause can wait for its key. A job in the
+// background leaves the terminal alone: its read stops it until it is in
+// front, and it takes the terminal then. Called with the pause signals
+// blocked.
+bool take_terminal(int when)
+{
+    if (!in_front())
+        return true;
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0)
+        return false;
+    if (holds_terminal && same_settings(now, single_key_settings))
+        return true; // continued without having stopped
+    saved_settings = now;
+    single_key_settings = now;
+    // ISIG and IXON off so that Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys
+    // too, IEXTEN off for Ctrl-V and Ctrl-O, and IGNCR off for Enter. ICRNL
+    // and INLCR stay: they change the byte Enter sends, not that it comes.
+    single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    single_key_settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IGNCR);
+    single_key_settings.c_cc[VMIN] = 1;
+    single_key_settings.c_cc[VTIME] = 0;
+    holds_terminal = 1;
+    // Read back, since a terminal may keep some settings as they were.
+    return tcsetattr(STDIN_FILENO, when, &single_key_settings) == 0
+        && tcgetattr(STDIN_FILENO, &single_key_settings) == 0;
+}
+
+// Puts the saved settings back, but only over the pause's own: settings
+// that someone else has put on the terminal since, such as a shell after
+// a SIGSTOP, stay. Called with the pause signals blocked, SIGTTOU among
+// them, so that it works from the background too.
 void put_settings_back()
 {
-    if (holds_terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-        holds_terminal = 0;
-    }
+    termios now{};
+    if (holds_terminal && tcgetattr(STDIN_FILENO, &now) == 0
+        && same_settings(now, single_key_settings))
+        // A terminal that refuses, such as one hung up, has no one left to see it.
+        static_cast<void>(tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings));
+    holds_terminal = 0;
+}
+
+void take_terminal_again()
+{
+    // A terminal that refuses single-key mode now leaves the pause waiting
+    // for a line, as the terminal was.
+    if (waits_for_key)
+        static_cast<void>(take_terminal(TCSANOW));
+}
+
+// The two handlers make only these calls, each of them async-signal-safe
+// by POSIX: tcgetpgrp and getpgrp (in in_front), tcgetattr and tcsetattr
+// (in take_terminal and put_settings_back), sigaction, raise, sigemptyset,
+// sigaddset and sigprocmask. They keep errno as they found it.
+
+// SIGCONT, which continues the program whatever its action: the only
+// notice of a SIGSTOP, which cannot be caught.
+extern "C" void continue_pause(int)
+{
+    const int saved_errno = errno;
+    take_terminal_again();
+    errno = saved_errno;
 }
 
 extern "C" void leave_single_key_mode(int signal_number)
 {
     const int saved_errno = errno;
-    put_settings_back(); // the handler's mask blocks the terminal signals
+    put_settings_back();
 
     // Now let the signal do what it would have done: end the program, so
-    // that its parent sees why, or stop it.
+    // that its parent sees why, or stop it. sigaction and sigprocmask fail
+    // only for a signal that does not exist.
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     struct sigaction this_handler = {};
-    sigaction(signal_number, &default_action, &this_handler);
-    static_cast<void>(raise(signal_number)); // fails only for a signal that does not exist
+    static_cast<void>(sigaction(signal_number, &default_action, &this_handler));
+    static_cast<void>(raise(signal_number));
     sigset_t only_this;
     sigemptyset(&only_this);
     sigaddset(&only_this, signal_number);
-    sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
+    static_cast<void>(sigprocmask(SIG_UNBLOCK, &only_this, nullptr));
 
-    // Continued after a stop.
-    sigaction(signal_number, &this_handler, nullptr);
-    if (waits_for_key && in_front()) {
-        holds_terminal = 1;
-        tcsetattr(STDIN_FILENO, TCSANOW, &single_key_settings);
-    }
+    // Continued after a stop, or never stopped: the kernel discards a stop
+    // signal for a process group that no shell controls.
+    static_cast<void>(sigaction(signal_number, &this_handler, nullptr));
+    take_terminal_again();
     errno = saved_errno;
 }
 
-void catch_terminal_signals()
+void catch_pause_signals()
 {
-    collect_terminal_signals();
+    collect_pause_signals();
     struct sigaction restoring = {};
     restoring.sa_handler = leave_single_key_mode;
     // A pause stopped and continued goes on with the call it was in.
     restoring.sa_flags = SA_RESTART;
-    restoring.sa_mask = terminal_signals;
+    restoring.sa_mask = pause_signals;
+    struct sigaction continuing = restoring;
+    continuing.sa_handler = continue_pause;
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (sigismember(&terminal_signals, signal_number) != 1)
+        if (sigismember(&pause_signals, signal_number) != 1)
             continue;
-        sigaction(signal_number, nullptr, &actions_before_pause[signal_number]);
-        // What the program was started with ignoring, it goes on ignoring.
-        if (actions_before_pause[signal_number].sa_handler != SIG_IGN)
-            sigaction(signal_number, &restoring, nullptr);
+        // Each exists, so neither call can fail.
+        static_cast<void>(sigaction(signal_number, nullptr, &actions_before_pause[signal_number]));
+        // What the program was started with ignoring, it goes on ignoring;
+        // a handler for SIGCONT leaves its continuing as it is.
+        if (signal_number == SIGCONT)
+            static_cast<void>(sigaction(signal_number, &continuing, nullptr));
+        else if (actions_before_pause[signal_number].sa_handler != SIG_IGN)
+            static_cast<void>(sigaction(signal_number, &restoring, nullptr));
     }
 }
 
-void release_terminal_signals()
+void release_pause_signals()
 {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-        if (sigismember(&terminal_signals, signal_number) == 1)
-            sigaction(signal_number, &actions_before_pause[signal_number], nullptr);
+        if (sigismember(&pause_signals, signal_number) == 1)
+            static_cast<void>(
+                sigaction(signal_number, &actions_before_pause[signal_number], nullptr));
 }
 
-// Takes single-key mode, and says whether the pause can wait for its key.
-// A job in the background leaves the terminal alone: its read stops it
-// until it is in front, and the handler takes the terminal then.
-bool take_terminal()
-{
-    if (!in_front())
-        return true;
-    holds_terminal = 1;
-    // TCSAFLUSH drops what was typed ahead, so only a key pressed at the
-    // pause ends it.
-    return tcsetattr(STDIN_FILENO, TCSAFLUSH, &single_key_settings) == 0;
-}
-
-// Puts the terminal back as it was, whoever is in front on it.
-void restore_terminal()
+// Runs `change` on the terminal with no handler able to come between.
+template <class Change> void with_pause_signals_blocked(Change change)
 {
     sigset_t before;
-    sigprocmask(SIG_BLOCK, &terminal_signals, &before);
-    put_settings_back();
-    sigprocmask(SIG_SETMASK, &before, nullptr);
+    static_cast<void>(sigprocmask(SIG_BLOCK, &pause_signals, &before)); // `how` is valid
+    change();
+    static_cast<void>(sigprocmask(SIG_SETMASK, &before, nullptr));
 }
 
-// Whether `keys` ends partway through a key: an escape sequence without its
-// final byte, or a UTF-8 character without all of its bytes.
-bool ends_within_a_key(const unsigned char* keys, std::size_t size)
-{
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char first = keys[i++];
-        std::size_t rest = 0;
-        if (first == 0x1b) {
-            if (i == size)
-                return true; // the escape key itself, or the start of a sequence
-            const unsigned char kind = keys[i++];
-            if (kind == '[') {
-                // Parameters and intermediates, up to a final byte.
-                while (i < size && (keys[i] < 0x40 || keys[i] > 0x7e))
-                    ++i;
-                rest = 1;
-            } else if (kind == 'O') {
-                rest = 1;
-            }
-        } else if (first >= 0xc0) {
-            rest = first >= 0xf0 ? 3 : first >= 0xe0 ? 2 : 1;
+// Whether the bytes of keys read so far end partway through a key: an
+// escape sequence without its final byte, or a UTF-8 character without all
+// of its bytes. Fed a byte at a time, so that a key may come in any parts.
+class KeyBytes {
+public:
+    void add(unsigned char byte)
+    {
+        switch (sequence_) {
+        case Sequence::escape:
+            sequence_ = byte == '[' ? Sequence::csi : byte == 'O' ? Sequence::ss3 : Sequence::none;
+            if (sequence_ != Sequence::none)
+                return;
+            break; // Alt with a key, which follows as any key does
+        case Sequence::csi:
+            // Parameters and intermediates, up to a final byte.
+            if (byte >= 0x40 && byte <= 0x7e)
+                sequence_ = Sequence::none;
+            return;
+        case Sequence::ss3:
+            sequence_ = Sequence::none;
+            return;
+        case Sequence::none:
+            break;
         }
-        if (size - i < rest)
-            return true;
-        i += rest;
+        if (utf8_left_ > 0 && byte >= 0x80 && byte < 0xc0) {
+            --utf8_left_;
+            return;
+        }
+        utf8_left_ = byte >= 0xf0 ? 3 : byte >= 0xe0 ? 2 : byte >= 0xc0 ? 1 : 0;
+        if (byte == 0x1b)
+            sequence_ = Sequence::escape;
     }
-    return false;
+
+    bool within_a_key() const { return sequence_ != Sequence::none || utf8_left_ > 0; }
+
+private:
+    enum class Sequence { none, escape, csi, ss3 };
+    Sequence sequence_ = Sequence::none;
+    int utf8_left_ = 0;
+};
+
+// Whether there is input to read within `timeout` milliseconds (-1: however long).
+bool input_within(int timeout)
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&input, 1, timeout)) < 0 && errno == EINTR)
+        continue;
+    return ready > 0;
 }
 
-// Reads one key press whole. A terminal sends the bytes of one key together,
-// but a slow line may part them: the rest of a key gets a moment to come.
+// Reads one key press whole: everything there is to read once its first
+// byte has come, however much a paste brought, and the rest of a key that
+// a slow line parted, which gets a moment to come.
 void read_key()
 {
-    unsigned char keys[64];
+    unsigned char bytes[64];
+    // Another program may have left the terminal non-blocking: read then
+    // fails with EAGAIN, and poll waits instead. The flag is the shell's
+    // too, so it stays. Reading comes first: a background job that may not
+    // read gets EIO from read at once, where poll would wait for ever.
     ssize_t n = 0;
-    while ((n = read(STDIN_FILENO, keys, sizeof keys)) < 0 && errno == EINTR)
+    while ((n = read(STDIN_FILENO, bytes, sizeof bytes)) < 0
+        && (errno == EINTR || (errno == EAGAIN && input_within(-1))))
         continue;
-    if (n <= 0)
-        return; // no key will come: a background job that may not read, or a hangup
-    auto size = static_cast<std::size_t>(n);
-    while (size < sizeof keys && ends_within_a_key(keys, size)) {
-        pollfd more{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&more, 1, 100);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return;
-        n = read(STDIN_FILENO, keys + size, sizeof keys - size);
-        if (n <= 0)
-            return;
-        size += static_cast<std::size_t>(n);
+    // n <= 0: no key will come, as for a background job that may not read,
+    // or a hangup.
+    KeyBytes keys;
+    while (n > 0) {
+        for (ssize_t i = 0; i < n; ++i)
+            keys.add(bytes[i]);
+        n = input_within(keys.within_a_key() ? 100 : 0) ? read(STDIN_FILENO, bytes, sizeof bytes)
+                                                        : 0;
     }
 }
 
@@ -233,31 +321,25 @@ void pause_console()
     // Piped or redirected input has no one at a keyboard: never wait for it.
     if (!isatty(STDIN_FILENO))
         return;
-    if (tcgetattr(STDIN_FILENO, &saved_settings) != 0)
-        return;
-    single_key_settings = saved_settings;
-    // ISIG and IXON off so that Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys
-    // too, and IEXTEN off for Ctrl-V and Ctrl-O.
-    single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    single_key_settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    single_key_settings.c_cc[VMIN] = 1;
-    single_key_settings.c_cc[VTIME] = 0;
 
     // No signal can find the terminal changed without a way back: the
     // handlers are in place before the first change and go only after the
     // last restore, and holds_terminal is set before each change and
     // cleared only with the terminal put back, with the handlers blocked.
-    catch_terminal_signals();
+    catch_pause_signals();
     waits_for_key = 1;
-    const bool shown = take_terminal();
+    // TCSAFLUSH drops what was typed ahead, so only a key pressed at the
+    // pause ends it.
+    bool shown = false;
+    with_pause_signals_blocked([&shown] { shown = take_terminal(TCSAFLUSH); });
     if (shown) {
         std::cout << "Press any key to continue . . . ";
         flush_output();
         read_key();
     }
     waits_for_key = 0;
-    restore_terminal();
-    release_terminal_signals();
+    with_pause_signals_blocked(put_settings_back);
+    release_pause_signals();
     if (shown)
         std::cout << '\n';
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,6 +68,27 @@ public:
     bool echoes() const;
     // What was typed and is still there to read once the program has ended.
     std::string left_to_read();
+    // How many bytes of typed lines wait to be read: the terminal passes
+    // on what is typed a moment later.
+    std::size_t typed_ahead() const;
+    // Closes the terminal as a terminal emulator's window closing would:
+    // the program's side of it is hung up. Only the exit status is left.
+    void hang_up();
+    // The stand-in shell's job control: it takes the terminal back for its
+    // own process group, which leaves the program in the background, or
+    // gives it to the program's group, as `fg` does. False if it could not.
+    bool take_back() const;
+    bool give_to_program() const;
+    // Leaves the terminal non-blocking for all who share the shell's open
+    // terminal, the program among them, as a program run at the shell may;
+    // and whether it is.
+    bool make_input_nonblocking() const;
+    bool input_nonblocking() const;
+    // Whether the program waits in a read of its standard input, in a
+    // write to its standard output, or in poll.
+    bool waits_to_read() const;
+    bool waits_to_write() const;
+    bool waits_to_poll() const;
     // Fills the terminal's output queue until a write would block, as a
     // slow terminal would hold the program's next line; false if it never
     // filled.

@@ -6,12 +6,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <fstream>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,12 +23,38 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// What the test asks the shell to do, a byte each.
+enum class Command : char {
+    take_back = 'b', // the terminal, for the shell's own group, as when a job stops
+    give_to_job = 'f', // as `fg` does
+    make_nonblocking = 'n', // the terminal the shell shares with the job
+    file_flags = 'q',
+};
+
+// The shell's answer to `command`: 0 or -1 as the system call's, or flags.
+int obey(Command command, pid_t job)
+{
+    switch (command) {
+    case Command::take_back:
+        return tcsetpgrp(STDIN_FILENO, getpgrp());
+    case Command::give_to_job:
+        return tcsetpgrp(STDIN_FILENO, job);
+    case Command::make_nonblocking:
+        return fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    case Command::file_flags:
+        return fcntl(STDIN_FILENO, F_GETFL);
+    }
+    return -1;
+}
+
 // What a job-control shell does for the program: it runs it as its own
 // process group, in front on the terminal unless told otherwise, reports
-// when it stops and ends as it ended. Without a parent in the session
-// outside its group, the program's group would be orphaned, and the kernel
-// discards stop signals sent to an orphaned group.
-[[noreturn]] void run_as_job(int report, Place place, const std::vector<int>& ignored, int out)
+// when it stops and ends as it ended, and meanwhile does what the test
+// asks through `control`. Without a parent in the session outside its
+// group, the program's group would be orphaned, and the kernel discards
+// stop signals sent to an orphaned group.
+[[noreturn]] void run_as_job(
+    int report, int control, Place place, const std::vector<int>& ignored, int out)
 {
     // Whatever the test runner was started with, the program starts with
     // signals at their defaults, and a core dump leaves no file. SIGKILL,
@@ -33,18 +63,22 @@ using namespace std::chrono_literals;
         static_cast<void>(std::signal(s, SIG_DFL));
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    // Blocked SIGTTOU lets the new group take the terminal from the back.
+    // Blocked SIGTTOU lets the shell and the new group take the terminal
+    // from the back.
     sigset_t only_ttou;
     sigemptyset(&only_ttou);
     sigaddset(&only_ttou, SIGTTOU);
-    sigprocmask(SIG_SETMASK, &only_ttou, nullptr);
-    // Only the terminal, the report and the program's output stay open: a
-    // stray copy of a pipe's reading end would keep it from breaking.
+    static_cast<void>(sigprocmask(SIG_SETMASK, &only_ttou, nullptr)); // `how` is valid
+    // Only the terminal, the report, the control and the program's output
+    // stay open: a stray copy of a pipe's reading end would keep it from
+    // breaking.
     if (out >= 0)
         dup2(out, STDOUT_FILENO);
     dup2(report, 3);
+    dup2(control, 4);
     fcntl(3, F_SETFD, FD_CLOEXEC);
-    closefrom(4);
+    fcntl(4, F_SETFD, FD_CLOEXEC);
+    closefrom(5);
 
     const pid_t job = fork();
     if (job == 0) {
@@ -59,20 +93,41 @@ using namespace std::chrono_literals;
             static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
         sigset_t none;
         sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
         const std::string& program = program_under_test();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    // The shell outlives a hangup of the terminal, so that it can report
+    // how the program ended.
+    static_cast<void>(std::signal(SIGHUP, SIG_IGN));
     if (write(3, &job, sizeof job) != sizeof job)
         _exit(127);
     int status = 0;
-    while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status))
-        if (write(3, "S", 1) != 1)
-            _exit(127);
-    if (WIFSIGNALED(status))
-        kill(getpid(), WTERMSIG(status));
-    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    for (;;) {
+        pollfd asked{4, POLLIN, 0};
+        const bool has_command = poll(&asked, 1, 10) == 1;
+        pid_t changed = 0;
+        while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
+            if (!WIFSTOPPED(status)) {
+                if (WIFSIGNALED(status)) {
+                    static_cast<void>(std::signal(WTERMSIG(status), SIG_DFL));
+                    kill(getpid(), WTERMSIG(status));
+                }
+                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+            }
+            if (write(3, "S", 1) != 1)
+                _exit(127);
+        }
+        Command command{};
+        if (changed < 0 || (has_command && read(4, &command, 1) != 1))
+            _exit(127); // the job is gone, or so is the test
+        if (has_command) {
+            const int reply = obey(command, job);
+            if (write(4, &reply, sizeof reply) != sizeof reply)
+                _exit(127);
+        }
+    }
 }
 
 } // namespace
@@ -87,6 +142,7 @@ struct Terminal::Session {
     int master = -1;
     int slave = -1; // the test's own hold on the terminal
     int report = -1; // the job's pid, then a byte each time it stops
+    int control = -1; // commands to the shell, and its replies
     pid_t shell = -1;
     pid_t program = -1;
     bool ended = false;
@@ -123,6 +179,28 @@ struct Terminal::Session {
         }
     }
 
+    // What the shell replies to `command`, or -1 if it does not in time.
+    int ask(Command command) const
+    {
+        int reply = -1;
+        pollfd p{control, POLLIN, 0};
+        if (::send(control, &command, 1, MSG_NOSIGNAL) != 1 || poll(&p, 1, 5000) != 1
+            || read(control, &reply, sizeof reply) != sizeof reply)
+            return -1;
+        return reply;
+    }
+
+    // Whether the program waits in system call `number` on file descriptor
+    // `fd`, or with any first argument for nullptr. Linux names the call a
+    // process waits in, with its arguments.
+    bool waits_in(long number, const char* fd) const
+    {
+        std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
+        long waits_in = -1;
+        std::string on;
+        return call >> waits_in >> on && waits_in == number && (fd == nullptr || on == fd);
+    }
+
     void release_slave()
     {
         if (slave >= 0)
@@ -143,11 +221,19 @@ Terminal::Terminal(Place place, const std::vector<int>& ignored, int out)
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return;
+    int control[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0) {
+        close(report[0]);
+        close(report[1]);
+        return;
+    }
     s.shell = forkpty(&s.master, nullptr, nullptr, nullptr);
     if (s.shell == 0)
-        run_as_job(report[1], place, ignored, out);
+        run_as_job(report[1], control[1], place, ignored, out);
     close(report[1]);
+    close(control[1]);
     s.report = report[0];
+    s.control = control[0];
     if (s.shell < 0)
         return;
     // Before the program can have changed anything.
@@ -168,7 +254,7 @@ Terminal::~Terminal()
         kill(s.shell, SIGKILL);
         waitpid(s.shell, nullptr, 0);
     }
-    for (const int fd : {s.master, s.report, s.slave})
+    for (const int fd : {s.master, s.report, s.control, s.slave})
         if (fd >= 0)
             close(fd);
 }
@@ -223,13 +309,15 @@ bool Terminal::stops_in_time() const
 termios Terminal::settings() const
 {
     termios t{};
-    tcgetattr(session_->master, &t);
+    // A terminal gone reports settings of all zeros, which match no others.
+    static_cast<void>(tcgetattr(session_->master, &t));
     return t;
 }
 
 void Terminal::set_settings(const termios& settings) const
 {
-    tcsetattr(session_->master, TCSANOW, &settings);
+    // A refusal shows in the settings the test reads next.
+    static_cast<void>(tcsetattr(session_->master, TCSANOW, &settings));
 }
 
 const termios& Terminal::initial_settings() const { return session_->initial; }
@@ -243,14 +331,27 @@ std::string Terminal::left_to_read()
     const termios before = settings();
     termios raw = before;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    tcsetattr(slave, TCSANOW, &raw);
+    // Refused, the read finds complete lines only; either way it returns.
+    static_cast<void>(tcsetattr(slave, TCSANOW, &raw));
     std::string left;
     char buffer[256];
     ssize_t n = 0;
     while ((n = read(slave, buffer, sizeof buffer)) > 0)
         left.append(buffer, static_cast<std::size_t>(n));
-    tcsetattr(slave, TCSANOW, &before);
+    static_cast<void>(tcsetattr(slave, TCSANOW, &before));
     return left;
+}
+
+void Terminal::hang_up()
+{
+    close(session_->master);
+    session_->master = -1;
+}
+
+std::size_t Terminal::typed_ahead() const
+{
+    int bytes = 0;
+    return ioctl(session_->slave, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
 }
 
 bool Terminal::hold_output() const
@@ -268,3 +369,32 @@ bool Terminal::hold_output() const
     }
     return !wrote;
 }
+
+bool Terminal::take_back() const { return session_->ask(Command::take_back) == 0; }
+
+bool Terminal::give_to_program() const { return session_->ask(Command::give_to_job) == 0; }
+
+bool Terminal::make_input_nonblocking() const
+{
+    return session_->ask(Command::make_nonblocking) == 0;
+}
+
+bool Terminal::input_nonblocking() const
+{
+    const int flags = session_->ask(Command::file_flags);
+    return flags != -1 && (flags & O_NONBLOCK) != 0;
+}
+
+bool Terminal::waits_to_read() const { return session_->waits_in(SYS_read, "0x0"); }
+
+bool Terminal::waits_to_poll() const
+{
+    // Some systems have only ppoll.
+#ifdef SYS_poll
+    if (session_->waits_in(SYS_poll, nullptr))
+        return true;
+#endif
+    return session_->waits_in(SYS_ppoll, nullptr);
+}
+
+bool Terminal::waits_to_write() const { return session_->waits_in(SYS_write, "0x1"); }

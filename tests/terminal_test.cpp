@@ -1,20 +1,27 @@
 // The terminal put back as it was, whatever ends or stops the pause and
-// whoever is in front on it: signals from outside, a stop after the key, a
-// broken pipe, and job control. The screen is compared as sent, byte for
-// byte.
+// whoever is in front on it: signals from outside, stops, a broken pipe, a
+// hangup, unusual settings, a non-blocking terminal, and job control by a
+// stand-in shell that takes the terminal back and changes its settings.
+// The screen is compared as sent, byte for byte.
 
 #include "dialogues.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,6 +52,13 @@ termios pause(Terminal& terminal, const std::string& typed, std::string_view ans
     return before;
 }
 
+// Whether the terminal has the pause's single-key mode.
+bool in_single_key_mode(const termios& t)
+{
+    return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & IXON) == 0
+        && t.c_cc[VMIN] == 1;
+}
+
 // A signal from outside while the pause holds the terminal in single-key
 // mode: the terminal is put back before the signal takes effect.
 
@@ -53,9 +67,35 @@ const std::string_view accepted_answer = " New Number=14325\n";
 const std::string pause_dialogue = pause_screen(accepted, accepted_answer);
 
 struct PauseSignal {
-    const char* name;
+    std::string name;
     int signal_number;
 };
+
+void PrintTo(const PauseSignal& signal, std::ostream* out) { *out << signal.name; }
+
+// Every signal the pause catches because it would end the program, as far
+// as this system has it.
+std::vector<PauseSignal> ending_signals()
+{
+    std::vector<PauseSignal> signals = {{"hangup", SIGHUP}, {"interrupt", SIGINT},
+        {"quit", SIGQUIT}, {"terminate", SIGTERM}, {"broken_pipe", SIGPIPE}, {"alarm", SIGALRM},
+        {"user", SIGUSR1}, {"second_user", SIGUSR2}, {"profiling_timer", SIGPROF},
+        {"virtual_timer", SIGVTALRM}, {"cpu_time_limit", SIGXCPU}, {"file_size_limit", SIGXFSZ}};
+#ifdef SIGPOLL
+    signals.push_back({"pollable_event", SIGPOLL});
+#endif
+#ifdef SIGPWR
+    signals.push_back({"power_failure", SIGPWR});
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back({"stack_fault", SIGSTKFLT});
+#endif
+#ifdef SIGRTMIN
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        signals.push_back({"realtime_" + std::to_string(s - SIGRTMIN), s});
+#endif
+    return signals;
+}
 
 class SignalAtThePause : public testing::TestWithParam<PauseSignal> { };
 
@@ -71,13 +111,7 @@ TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
     EXPECT_EQ(terminal.output_at_end(), pause_dialogue);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause,
-    testing::Values(PauseSignal{"hangup", SIGHUP}, PauseSignal{"interrupt", SIGINT},
-        PauseSignal{"quit", SIGQUIT}, PauseSignal{"terminate", SIGTERM},
-        PauseSignal{"broken_pipe", SIGPIPE}, PauseSignal{"alarm", SIGALRM},
-        PauseSignal{"user", SIGUSR1}, PauseSignal{"profiling_timer", SIGPROF},
-        PauseSignal{"file_size_limit", SIGXFSZ}, PauseSignal{"realtime", SIGRTMIN}),
-    by_name);
+INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause, testing::ValuesIn(ending_signals()), by_name);
 
 TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
 {
@@ -101,13 +135,16 @@ TEST_P(StopAtThePause, StopsWithTheTerminalRestoredAndWaitsAgainOnContinue)
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
 
-    terminal.send(GetParam().signal_number);
-    ASSERT_TRUE(terminal.stops_in_time());
-    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    // Twice: the first stop must leave the pause ready for the next.
+    for (int stop = 1; stop <= 2; ++stop) {
+        terminal.send(GetParam().signal_number);
+        ASSERT_TRUE(terminal.stops_in_time()) << "stop " << stop;
+        EXPECT_TRUE(same_settings(terminal.settings(), before)) << "stop " << stop;
 
-    terminal.send(SIGCONT);
-    EXPECT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }))
-        << "the continued pause did not take the terminal again";
+        terminal.send(SIGCONT);
+        EXPECT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }))
+            << "the pause continued after stop " << stop << " did not take the terminal again";
+    }
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
     EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
@@ -141,31 +178,255 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
     EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
 
+// The program's standard output a pipe that the test reads, and its input
+// still the terminal, as `digit_swap | less` has it.
+class PipedOutput {
+public:
+    PipedOutput()
+    {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        reader_ = ends[0];
+        writer_ = ends[1];
+    }
+    PipedOutput(const PipedOutput&) = delete;
+    PipedOutput& operator=(const PipedOutput&) = delete;
+    ~PipedOutput()
+    {
+        close_reader();
+        close_writer();
+    }
+
+    // For the program to write to: the test's own copy is closed once the
+    // program has started, so that the pipe breaks when the reader goes.
+    int writer() const { return writer_; }
+    void close_writer() { close_end(writer_); }
+    void close_reader() { close_end(reader_); }
+
+    // Exactly `size` bytes, or what came of them within a few seconds.
+    std::string read(std::size_t size) const
+    {
+        std::string got;
+        char buffer[4096];
+        pollfd p{reader_, POLLIN, 0};
+        while (got.size() < size && poll(&p, 1, 5000) == 1) {
+            const ssize_t n = ::read(reader_, buffer, std::min(sizeof buffer, size - got.size()));
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    // Fills the pipe but for `room` bytes, so that a longer write blocks.
+    std::size_t fill_but(std::size_t room) const
+    {
+        const int capacity = fcntl(reader_, F_GETPIPE_SZ);
+        if (capacity <= 0 || static_cast<std::size_t>(capacity) < room)
+            return 0;
+        const std::string filler(static_cast<std::size_t>(capacity) - room, '.');
+        return write(writer_, filler.data(), filler.size()) == static_cast<ssize_t>(filler.size())
+            ? filler.size()
+            : 0;
+    }
+
+private:
+    static void close_end(int& fd)
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+
+    int reader_ = -1;
+    int writer_ = -1;
+};
+
+// A stop after the first part of a key: the rest, typed while the program
+// is stopped, still belongs to the key once it is continued.
+TEST(StopAtThePause, BetweenTwoPartsOfAKeyTakesTheKeyWhole)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    terminal.type("\x1b[");
+    // The pause waits only a moment for the rest: the stop must come in it.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!terminal.waits_to_poll() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    terminal.type("A");
+    // Echoed, as the terminal is put back: the terminal has taken it.
+    ASSERT_EQ(terminal.output_once(ending_with("A")), pause_dialogue + "A");
+    terminal.send(SIGCONT);
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "A\r\n");
+}
+
 // `digit_swap | head -n 1` at a terminal, where head is gone by the time
 // the pause shows its text.
 TEST(BrokenPipeAtThePause, RestoresTheTerminalThenEndsBySigpipe)
 {
-    int out[2];
-    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-    Terminal terminal(Place::in_front, {}, out[1]);
+    PipedOutput out;
+    Terminal terminal(Place::in_front, {}, out.writer());
     ASSERT_TRUE(terminal.started());
-    std::string piped(prompt.size(), '\0');
-    ASSERT_EQ(read(out[0], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
-    ASSERT_EQ(piped, prompt);
-
+    ASSERT_EQ(out.read(prompt.size()), prompt);
     // Room for the answer line and no more, so that the pause text blocks.
-    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
-    ASSERT_GT(capacity, 0);
-    const std::string filler(static_cast<std::size_t>(capacity) - accepted_answer.size(), '.');
-    ASSERT_EQ(write(out[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
-    close(out[1]);
+    ASSERT_GT(out.fill_but(accepted_answer.size()), 0U);
+    out.close_writer();
     const termios before = terminal.settings();
     terminal.type(accepted + "\r");
     ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
 
-    close(out[0]);
+    out.close_reader();
     EXPECT_EQ(terminal.ending_signal(), SIGPIPE);
     EXPECT_TRUE(same_settings(terminal.settings(), before));
+}
+
+// A stop while the pause text waits for room in a full pipe, then a
+// continue in the back and one in front: the write goes on where it was,
+// and the text arrives whole.
+TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
+{
+    PipedOutput out;
+    Terminal terminal(Place::in_front, {}, out.writer());
+    ASSERT_TRUE(terminal.started());
+    ASSERT_EQ(out.read(prompt.size()), prompt);
+    const std::size_t filled = out.fill_but(accepted_answer.size());
+    ASSERT_GT(filled, 0U);
+    out.close_writer();
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
+
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    // Continued in the back first (`bg`): the write goes on there, and the
+    // terminal stays the shell's.
+    ASSERT_TRUE(terminal.take_back());
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(same_settings(terminal.settings(), before))
+        << "continued in the back, the pause took the terminal";
+    ASSERT_TRUE(terminal.give_to_program());
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
+    EXPECT_EQ(out.read(filled).size(), filled);
+    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
+        std::string(accepted_answer) + std::string(pause_text));
+
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    terminal.type("x");
+    EXPECT_EQ(out.read(1), "\n");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+}
+
+// SIGPIPE ignored, and the reader gone once the pause shows its text: the
+// last line break cannot be written, and the program says so.
+TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
+{
+    PipedOutput out;
+    Terminal terminal(Place::in_front, {SIGPIPE}, out.writer());
+    ASSERT_TRUE(terminal.started());
+    out.close_writer();
+    ASSERT_EQ(out.read(prompt.size()), prompt);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
+        std::string(accepted_answer) + std::string(pause_text));
+    out.close_reader();
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 1);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    // The terminal, as standard error, has the echoed answer and the reason.
+    EXPECT_EQ(terminal.output_at_end(), accepted + "\r\ndigit_swap: write error: Broken pipe\r\n");
+}
+
+// A terminal set up unusually before the program starts, by the user or by
+// a program before it: the pause still waits for one key, and puts the
+// terminal back exactly so.
+struct StartingSettings {
+    const char* name;
+    void (*change)(termios&);
+};
+
+class UnusualTerminal : public testing::TestWithParam<StartingSettings> { };
+
+TEST_P(UnusualTerminal, WaitsForOneKeyAndRestoresItsSettings)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    termios unusual = terminal.settings();
+    GetParam().change(unusual);
+    terminal.set_settings(unusual);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_TRUE(ends_with(terminal.output_once(ending_with(pause_text)), pause_text));
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    EXPECT_TRUE(in_single_key_mode(terminal.settings()));
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.left_to_read(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UnusualTerminal,
+    testing::Values(
+        StartingSettings{"no_echo", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ECHO); }},
+        StartingSettings{"raw", [](termios& s) { cfmakeraw(&s); }},
+        StartingSettings{"stop_on_background_output", [](termios& s) { s.c_lflag |= TOSTOP; }},
+        StartingSettings{
+            "no_signal_keys", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ISIG); }}),
+    by_name);
+
+// The terminal goes away while the pause waits, as when its window is
+// closed: no key will come, and the program ends at once, unable to write
+// its last line break.
+TEST(HangupAtThePause, EndsWithTheWriteError)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.hang_up();
+    EXPECT_EQ(terminal.exit_status(), 1);
+}
+
+// Another program has left the terminal non-blocking, as the shell and the
+// program share it: the pause waits for its key all the same, and leaves
+// the terminal non-blocking for the shell.
+TEST(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    // Once the program waits for its line, the line comes whole.
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    ASSERT_TRUE(terminal.make_input_nonblocking());
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
+    EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
 }
 
 // The terminal put back whoever is in front on it.
@@ -195,6 +456,186 @@ TEST(BackgroundJob, IgnoringJobControlLeavesTheTerminalAlone)
     EXPECT_TRUE(same_settings(terminal.settings(), terminal.initial_settings()));
     EXPECT_EQ(terminal.output_at_end(),
         std::string(prompt) + with_crlf(error_line) + std::string(pause_text) + "\r\n");
+}
+
+// The same job with its output held up in a full pipe until the user has
+// typed a line for the shell: the pause must leave that line to the shell.
+TEST(BackgroundJob, IgnoringJobControlLeavesWhatWasTypedForTheShell)
+{
+    PipedOutput out;
+    const std::size_t filled = out.fill_but(0);
+    ASSERT_GT(filled, 0U);
+    Terminal terminal(Place::in_the_back, {SIGTTIN, SIGTTOU}, out.writer());
+    ASSERT_TRUE(terminal.started());
+    out.close_writer();
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
+    terminal.type("ls\r");
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.typed_ahead() == 3; }));
+
+    EXPECT_EQ(out.read(filled).size(), filled);
+    EXPECT_EQ(out.read(prompt.size() + error_line.size() + pause_text.size() + 1),
+        std::string(prompt) + std::string(error_line) + std::string(pause_text) + "\n");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_EQ(terminal.left_to_read(), "ls\n");
+    EXPECT_TRUE(same_settings(terminal.settings(), terminal.initial_settings()));
+}
+
+// A stand-in shell does what a job-control shell does while the pause is
+// stopped: it takes the terminal back and may put settings of its own on
+// it, then continues the program in the back (`bg`) or in front (`fg`).
+// The pause must never write over the settings of the job in front, and,
+// continued in front, takes single-key mode again from whatever settings
+// it finds, which are then the ones it puts back.
+
+enum class AtTheShell {
+    nothing, // the shell leaves the terminal to the program
+    resets, // takes it back with the settings it had before the program, as bash does
+    edits_a_line, // takes it back for its own line editing: no echo, a key at a time
+    changes_settings, // takes it back, and the user runs `stty erase ^H -ixon tostop`
+    leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
+};
+
+struct JobControl {
+    const char* name;
+    int stop_signal;
+    AtTheShell shell;
+    bool first_in_the_back = false; // `bg` before the `fg`
+};
+
+// The settings the shell puts on the terminal, if any.
+std::optional<termios> settings_at_the_shell(AtTheShell shell, const termios& before)
+{
+    std::optional<termios> settings = before;
+    switch (shell) {
+    case AtTheShell::nothing:
+    case AtTheShell::leaves_input_nonblocking:
+        return std::nullopt;
+    case AtTheShell::resets:
+        break;
+    case AtTheShell::edits_a_line:
+        settings->c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        settings->c_cc[VMIN] = 1;
+        settings->c_cc[VTIME] = 0;
+        break;
+    case AtTheShell::changes_settings:
+        settings->c_cc[VERASE] = '\b';
+        settings->c_iflag &= ~static_cast<tcflag_t>(IXON);
+        settings->c_lflag |= TOSTOP;
+        break;
+    }
+    return settings;
+}
+
+class JobControlAtThePause : public testing::TestWithParam<JobControl> { };
+
+TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
+{
+    const JobControl& job = GetParam();
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+
+    terminal.send(job.stop_signal);
+    ASSERT_TRUE(terminal.stops_in_time());
+    const auto shells = settings_at_the_shell(job.shell, before);
+    if (job.shell != AtTheShell::nothing) {
+        ASSERT_TRUE(terminal.take_back());
+    }
+    if (shells)
+        terminal.set_settings(*shells);
+    if (job.shell == AtTheShell::leaves_input_nonblocking) {
+        ASSERT_TRUE(terminal.make_input_nonblocking());
+    }
+    // What the pause must put back in the end: what it finds when continued.
+    const termios as_it_was = shells.value_or(before);
+
+    if (job.first_in_the_back) {
+        const termios in_front = terminal.settings();
+        terminal.send(SIGCONT);
+        ASSERT_TRUE(terminal.stops_in_time()) << "continued in the back, it did not stop to read";
+        EXPECT_TRUE(same_settings(terminal.settings(), in_front))
+            << "the pause changed the settings of the job in front";
+        ASSERT_TRUE(terminal.give_to_program());
+    } else if (job.shell != AtTheShell::nothing) {
+        ASSERT_TRUE(terminal.give_to_program());
+    }
+    terminal.send(SIGCONT);
+    EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }))
+        << "the continued pause did not take single-key mode again";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(terminal.still_running()) << "the continued pause did not wait for its key";
+    if (job.shell == AtTheShell::leaves_input_nonblocking) {
+        EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
+    }
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), as_it_was));
+    EXPECT_EQ(terminal.left_to_read(), "");
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
+const JobControl job_control[] = {
+    {"stop_signal_left_alone", SIGSTOP, AtTheShell::nothing},
+    {"stop_signal_and_a_shell_that_resets", SIGSTOP, AtTheShell::resets},
+    {"stop_signal_and_settings_changed", SIGSTOP, AtTheShell::changes_settings},
+    {"stop_signal_then_the_back_under_line_editing", SIGSTOP, AtTheShell::edits_a_line, true},
+    {"terminal_stop_and_settings_changed", SIGTSTP, AtTheShell::changes_settings},
+    {"terminal_stop_then_the_back_under_line_editing", SIGTSTP, AtTheShell::edits_a_line, true},
+    {"terminal_stop_and_input_left_nonblocking", SIGTSTP, AtTheShell::leaves_input_nonblocking},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, JobControlAtThePause, testing::ValuesIn(job_control), by_name);
+
+// The shell takes the terminal back while the pause waits in its read,
+// and leaves the settings as they are: what comes then must put the
+// terminal back from the background without stopping the program.
+struct FromTheBack {
+    const char* name;
+    const char* key; // read from the back by the read already waiting
+    int signal_number = 0; // or a signal that ends the program
+};
+
+class AnotherJobInFront : public testing::TestWithParam<FromTheBack> { };
+
+TEST_P(AnotherJobInFront, TerminalIsPutBackWithoutAStop)
+{
+    const FromTheBack& row = GetParam();
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    ASSERT_TRUE(terminal.take_back());
+
+    if (row.signal_number == 0) {
+        terminal.type(row.key);
+        EXPECT_EQ(terminal.exit_status(), 0);
+    } else {
+        terminal.send(row.signal_number);
+        EXPECT_EQ(terminal.ending_signal(), row.signal_number);
+    }
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, AnotherJobInFront,
+    testing::Values(FromTheBack{"key", "x"}, FromTheBack{"terminate", "", SIGTERM}), by_name);
+
+// The kernel discards a stop signal for a process group that no shell
+// controls, such as that of `setsid digit_swap`: the pause, having put the
+// terminal back for the stop, takes it again at once.
+TEST(TerminalOfAnotherSession, TakesTheTerminalAgainWhenAStopIsDiscarded)
+{
+    Terminal terminal(Place::own_session);
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+
+    terminal.send(SIGTSTP);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(in_single_key_mode(terminal.settings()));
+    EXPECT_TRUE(terminal.still_running());
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
 
 } // namespace
