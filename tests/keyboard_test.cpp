@@ -43,6 +43,14 @@ int process_id() { return _getpid(); }
 #else
 std::string shown_at_the_pause() { return std::string(pause_text); }
 int process_id() { return static_cast<int>(getpid()); }
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 #endif
 
 // Whether what the terminal was sent shows `screen` at its end.
@@ -58,14 +66,6 @@ std::string echoed(std::string_view typed)
     for (const char c : typed)
         echo += c == '\r' || c == '\n' ? std::string("\r\n") : std::string(1, c);
     return echo;
-}
-
-std::string repeated(std::string_view text, int times)
-{
-    std::string all;
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
 }
 
 // The file a row sends the program's standard output to, as
@@ -206,7 +206,6 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
     }
     const auto pressed = std::chrono::steady_clock::now();
     EXPECT_EQ(terminal.exit_status(), 0);
-#ifndef _WIN32
     // A key ends the pause at once; the escape key alone, once the rest of
     // an escape sequence had its moment to come. A wait of a second for
     // that rest takes a second every time, so a bound just below it catches
@@ -214,6 +213,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
     // busy machine.
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, 800ms)
         << "the pause took too long to end after the key";
+#ifndef _WIN32
     // The terminal as it was, none of the key left for the next program,
     // nothing echoed and the line ended.
     EXPECT_TRUE(same_settings(terminal.settings(), before));
