@@ -62,6 +62,8 @@ inline const Dialogue dialogues[] = {
     // accept it as 12345.
     {"rejects_a_number_past_32_bits", "4294979641\n", error_line},
     {"rejects_eleven_nines", "99999999999\n", error_line},
+    // -(2^32 - 12345): read as unsigned, it would wrap around to 12345.
+    {"rejects_a_negative_number_that_wraps_to_five_digits", "-4294954951\n", error_line},
 
     // How the number is read.
     {"skips_blank_lines_and_spaces", "\n\n \t 12345\n", " New Number=14325\n"},

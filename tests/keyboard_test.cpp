@@ -1,21 +1,36 @@
 // The program on a terminal of its own, with the test as the person at the
 // keyboard, wherever it is built: the prompt alone on the screen, the answer
 // typed on its line, the answer line, and the pause waiting until one key
-// ends it. The screen is compared as a person sees it.
+// ends it. The screen is compared as a person sees it, and so is the file
+// where the program's output goes to one.
 
 #include "dialogues.h"
 #include "screen.h"
 #include "terminal.h"
 #ifdef _WIN32
 #include "run_program.h"
+#include "win32.h"
+
+#include <process.h>
+#else
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,8 +39,18 @@ using namespace std::chrono_literals;
 #ifdef _WIN32
 // The command processor's own "pause", in this system's words.
 std::string shown_at_the_pause() { return command_processor_pause_text(); }
+int process_id() { return _getpid(); }
 #else
 std::string shown_at_the_pause() { return std::string(pause_text); }
+int process_id() { return static_cast<int>(getpid()); }
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 #endif
 
 // Whether what the terminal was sent shows `screen` at its end.
@@ -34,12 +59,81 @@ auto showing(const std::string& screen)
     return [screen](const std::string& sent) { return ends_with(render(sent), screen); };
 }
 
+// What the terminal echoes of typed keys: a line's end as CR LF.
+std::string echoed(std::string_view typed)
+{
+    std::string echo;
+    for (const char c : typed)
+        echo += c == '\r' || c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return echo;
+}
+
+// The file a row sends the program's standard output to, as
+// `digit_swap >file` from a shell does.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& name)
+        : path_(
+            testing::TempDir() + "digit_swap_" + name + "_" + std::to_string(process_id()) + ".txt")
+    {
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() { static_cast<void>(std::remove(path_.c_str())); }
+
+    const std::string& path() const { return path_; }
+    std::string text() const
+    {
+        std::ifstream file(path_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string path_;
+};
+
+// The program on a terminal, with its standard output in `file` if one is
+// given.
+std::unique_ptr<Terminal> start(const OutputFile* file)
+{
+    if (file == nullptr)
+        return std::make_unique<Terminal>();
+#ifdef _WIN32
+    const OutputToFile to(file->path());
+    return std::make_unique<Terminal>();
+#else
+    const int out = open(file->path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    auto terminal = std::make_unique<Terminal>(Place::in_front, std::vector<int>{}, out);
+    if (out >= 0)
+        close(out);
+    return terminal;
+#endif
+}
+
+// What sets a session apart from one at a plain terminal.
+struct Circumstances {
+    // Typed together with the answer line, after its Enter.
+    const char* typed_ahead = "";
+    // What ends the answer line: Ctrl-J where the terminal drops CRs.
+    const char* enter = "\r";
+    // Standard output a file, standard input still the terminal.
+    bool output_redirected = false;
+#ifndef _WIN32
+    // What `stty` changed on the terminal before the pause.
+    void (*stty)(termios&) = nullptr;
+    // Stopped and continued between the key's first two parts.
+    bool stopped_between_parts = false;
+#endif
+};
+
 struct KeyboardSession {
     const char* name;
     const char* typed; // the answer line, before Enter
-    const char* key; // pressed at the pause
+    // Pressed at the pause: one key, in the parts a slow line may part it
+    // into, or a paste.
+    std::vector<std::string> key;
     std::string_view answer; // as written, before the terminal's CR LF
-    const char* rest_of_key = ""; // the key's last bytes, when a slow line parts them
+    Circumstances with{};
 };
 
 class KeyboardDialogue : public testing::TestWithParam<KeyboardSession> { };
@@ -49,57 +143,137 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
     if (const std::string why = Terminal::missing(); !why.empty())
         GTEST_SKIP() << why;
     const KeyboardSession& s = GetParam();
-    Terminal terminal;
+    const Circumstances& with = s.with;
+    std::optional<OutputFile> file;
+    if (with.output_redirected)
+        file.emplace(s.name);
+    const std::unique_ptr<Terminal> started = start(file ? &*file : nullptr);
+    Terminal& terminal = *started;
     ASSERT_TRUE(terminal.started());
-    EXPECT_EQ(render(terminal.output_once(showing(std::string(prompt)))), prompt);
+
+    // What the file shows, once it shows `screen` at its end or a few
+    // seconds have passed.
+    const auto file_once = [&](const std::string& screen) {
+        Terminal::soon([&] { return showing(screen)(file->text()); });
+        return render(file->text());
+    };
+    if (file) {
+        EXPECT_EQ(file_once(std::string(prompt)), prompt);
+    } else {
+        EXPECT_EQ(render(terminal.output_once(showing(std::string(prompt)))), prompt);
+    }
 #ifndef _WIN32
+    if (with.stty != nullptr) {
+        termios changed = terminal.settings();
+        with.stty(changed);
+        terminal.set_settings(changed);
+    }
     const termios before = terminal.settings();
+    // A file, unlike the terminal, is written as the program writes.
+    const std::string answer = file ? std::string(s.answer) : with_crlf(s.answer);
+#else
+    const std::string answer = with_crlf(s.answer);
 #endif
 
     // The terminal echoes the answer, and Enter ends its line.
-    terminal.type(std::string(s.typed) + "\r");
-    const std::string at_the_pause = render(
-        std::string(prompt) + s.typed + "\r\n" + with_crlf(s.answer) + shown_at_the_pause());
-    EXPECT_EQ(render(terminal.output_once(showing(at_the_pause))), at_the_pause);
+    const std::string typed = std::string(s.typed) + with.enter + with.typed_ahead;
+    terminal.type(typed);
+    const std::string echo = echoed(typed);
+    const std::string to_the_pause = std::string(prompt) + answer + shown_at_the_pause();
+    // With its output in a file, the terminal shows only what was typed.
+    const std::string screen
+        = file ? echo : std::string(prompt) + echo + answer + shown_at_the_pause();
+    if (file) {
+        EXPECT_EQ(file_once(render(to_the_pause)), render(to_the_pause));
+    }
+    EXPECT_EQ(render(terminal.output_once(showing(render(screen)))), render(screen));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
 
-    terminal.type(s.key);
-    if (*s.rest_of_key != '\0') {
-        std::this_thread::sleep_for(30ms);
-        terminal.type(s.rest_of_key);
+    for (std::size_t part = 0; part < s.key.size(); ++part) {
+        if (part > 0)
+            std::this_thread::sleep_for(30ms);
+#ifndef _WIN32
+        if (part == 1 && with.stopped_between_parts) {
+            terminal.send(SIGTSTP);
+            ASSERT_TRUE(terminal.stops_in_time());
+            terminal.send(SIGCONT);
+            ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }))
+                << "the continued pause did not take the terminal again";
+        }
+#endif
+        terminal.type(s.key[part]);
     }
+    const auto pressed = std::chrono::steady_clock::now();
     EXPECT_EQ(terminal.exit_status(), 0);
+    // A key ends the pause at once; the escape key alone, once the rest of
+    // an escape sequence had its moment to come. A wait of a second for
+    // that rest takes a second every time, so a bound just below it catches
+    // it every time, and leaves the program most of a second to be run on a
+    // busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 800ms)
+        << "the pause took too long to end after the key";
 #ifndef _WIN32
     // The terminal as it was, none of the key left for the next program,
     // nothing echoed and the line ended.
     EXPECT_TRUE(same_settings(terminal.settings(), before));
     EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
-    EXPECT_EQ(terminal.output_at_end(),
-        std::string(prompt) + s.typed + "\r\n" + with_crlf(s.answer) + std::string(pause_text)
-            + "\r\n");
+    if (file) {
+        EXPECT_EQ(terminal.output_at_end(), screen);
+        EXPECT_EQ(file->text(), to_the_pause + "\n");
+    } else {
+        EXPECT_EQ(terminal.output_at_end(), screen + "\r\n");
+    }
 #else
-    EXPECT_EQ(render(terminal.output_at_end()), at_the_pause);
+    EXPECT_EQ(render(terminal.output_at_end()), render(screen));
+    if (file) {
+        EXPECT_EQ(render(file->text()), render(to_the_pause));
+    }
 #endif
 }
 
 const KeyboardSession sessions[] = {
-    {"accepted_number", "12345", "x", " New Number=14325\n"},
-    {"error_line", "abc", "x", error_line},
+    {"accepted_number", "12345", {"x"}, " New Number=14325\n"},
+    {"error_line", "abc", {"x"}, error_line},
     // The rest of the answer line is no key press.
-    {"trailing_text", "12345 678", "x", " New Number=14325\n"},
+    {"trailing_text", "12345 678", {"x"}, " New Number=14325\n"},
+    // Whoever is at the keyboard gets the pause, wherever the output goes.
+    {"output_to_a_file", "12345", {"x"}, " New Number=14325\n", {.output_redirected = true}},
 #ifndef _WIN32
-    // Control keys are keys too.
-    {"ctrl_c", "12345", "\x03", " New Number=14325\n"},
-    {"ctrl_d_after_an_error", "abc", "\x04", error_line},
+    // Control keys are keys too, not signals or flow control.
+    {"ctrl_c", "12345", {"\x03"}, " New Number=14325\n"},
+    {"ctrl_d_after_an_error", "abc", {"\x04"}, error_line},
+    {"ctrl_s", "12345", {"\x13"}, " New Number=14325\n"},
+    {"ctrl_q", "12345", {"\x11"}, " New Number=14325\n"},
+    {"ctrl_z", "12345", {"\x1a"}, " New Number=14325\n"},
+    {"ctrl_backslash", "12345", {"\x1c"}, " New Number=14325\n"},
+    // Only a key pressed at the pause ends it, not one typed before.
+    {"enter_typed_ahead", "12345", {"x"}, " New Number=14325\n", {.typed_ahead = "\r"}},
+    // Terminals set to end a read at once, or to drop CRs.
+    {"min_0", "12345", {"x"}, " New Number=14325\n",
+        {.stty = [](termios& t) { t.c_cc[VMIN] = 0; }}},
+    {"igncr", "12345", {"\r"}, " New Number=14325\n",
+        {.enter = "\n", .stty = [](termios& t) { t.c_iflag |= IGNCR; }}},
     // Keys that send several bytes are taken whole.
-    {"arrow_key", "12345", "\x1b[A", " New Number=14325\n"},
-    {"function_key", "12345", "\x1bOP", " New Number=14325\n"},
-    {"key_with_parameters", "12345", "\x1b[15;5~", " New Number=14325\n"},
-    {"two_byte_letter", "12345", "\xc3\xa9", " New Number=14325\n"},
-    {"four_byte_character", "12345", "\xf0\x9f\x98\x80", " New Number=14325\n"},
-    {"escape_key", "12345", "\x1b", " New Number=14325\n"},
-    {"arrow_key_parted", "12345", "\x1b[", " New Number=14325\n", "A"},
+    {"arrow_key", "12345", {"\x1b[A"}, " New Number=14325\n"},
+    {"function_key", "12345", {"\x1bOP"}, " New Number=14325\n"},
+    {"key_with_parameters", "12345", {"\x1b[15;5~"}, " New Number=14325\n"},
+    {"two_byte_letter", "12345", {"\xc3\xa9"}, " New Number=14325\n"},
+    {"four_byte_character", "12345", {"\xf0\x9f\x98\x80"}, " New Number=14325\n"},
+    {"escape_key", "12345", {"\x1b"}, " New Number=14325\n"},
+    // And so are they when a slow line parts them.
+    {"arrow_key_parted", "12345", {"\x1b[", "A"}, " New Number=14325\n"},
+    {"key_with_parameters_parted", "12345", {"\x1b[15;", "5~"}, " New Number=14325\n"},
+    {"function_key_parted", "12345", {"\x1bO", "P"}, " New Number=14325\n"},
+    {"two_byte_letter_parted", "12345", {"\xc3", "\xa9"}, " New Number=14325\n"},
+    {"three_byte_character_parted", "12345", {"\xe2\x82", "\xac"}, " New Number=14325\n"},
+    {"four_byte_character_parted", "12345", {"\xf0\x9f\x98", "\x80"}, " New Number=14325\n"},
+    {"key_in_three_parts", "12345", {"\x1b", "[15;", "5~"}, " New Number=14325\n"},
+    {"arrow_key_parted_by_a_stop", "12345", {"\x1b[", "A"}, " New Number=14325\n",
+        {.stopped_between_parts = true}},
+    // A paste comes as one key press, however long.
+    {"pasted_letters", "12345", {"a" + repeated("\xd8\xb3", 40)}, " New Number=14325\n"},
+    {"pasted_arrow_keys", "12345", {repeated("\x1b[A", 22)}, " New Number=14325\n"},
 #endif
 };
 

@@ -4,6 +4,7 @@
 #include "win32.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -55,7 +56,15 @@ void have_a_console_of_its_own()
     static_cast<void>(done);
 }
 
+thread_local std::string output_file;
+
 } // namespace
+
+OutputToFile::OutputToFile(const std::string& file) { output_file = file; }
+
+OutputToFile::~OutputToFile() { output_file.clear(); }
+
+const std::string& OutputToFile::current() { return output_file; }
 
 struct Terminal::Session {
     HPCON console = nullptr;
@@ -138,12 +147,22 @@ Terminal::Terminal()
     startup.lpAttributeList = list;
     PROCESS_INFORMATION started{};
     const std::string& program = program_under_test();
+    const char* application = program.c_str();
     std::string command_line = quoted(program);
+    // Handles given for the standard streams replace all three, and this
+    // process holds none of the pseudo console's to give for the input. So
+    // the command processor opens the file, and starts the program with the
+    // console's input, as it does for a user.
+    if (const std::string& file = OutputToFile::current(); !file.empty()) {
+        application = std::getenv("COMSPEC");
+        command_line = quoted(application != nullptr ? application : "cmd.exe") + " /d /s /c \""
+            + command_line + " >" + quoted(file) + "\"";
+    }
     // No handle is inherited: the program's standard streams are those of
     // the pseudo console.
     if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, s.console,
             sizeof s.console, nullptr, nullptr)
-        && CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+        && CreateProcessA(application, command_line.data(), nullptr, nullptr, FALSE,
             EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &started)) {
         s.process = Handle(started.hProcess);
         CloseHandle(started.hThread);
