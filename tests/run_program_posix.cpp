@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "emulator.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -205,8 +207,9 @@ Outcome run_program(const Launch& launch)
     prepare(out, launch.out, STDOUT_FILENO, actions);
     prepare(err, launch.err, STDERR_FILENO, actions);
 
+    const std::vector<std::string> command = command_to_start(launch.command);
     std::vector<char*> argv;
-    for (const std::string& arg : launch.command)
+    for (const std::string& arg : command)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 

@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include "emulator.h"
 #include "program.h"
 
 #include <algorithm>
@@ -46,6 +47,12 @@ using namespace std::chrono_literals;
     fcntl(3, F_SETFD, FD_CLOEXEC);
     closefrom(4);
 
+    const std::vector<std::string> command = command_to_start({program_under_test()});
+    std::vector<char*> argv;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
     const pid_t job = fork();
     if (job == 0) {
         if (place == Place::own_session) {
@@ -60,8 +67,7 @@ using namespace std::chrono_literals;
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        const std::string& program = program_under_test();
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     if (write(3, &job, sizeof job) != sizeof job)
