@@ -33,6 +33,17 @@ inline std::vector<std::string> command_to_start(const std::vector<std::string>&
 }
 
 #ifndef _WIN32
+// The argument vector that exec takes for `command`, pointing into it.
+inline std::vector<char*> exec_arguments(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 namespace emulator_detail {
 inline volatile std::sig_atomic_t arrived = 0;
 inline void note_arrival(int) { arrived = 1; }

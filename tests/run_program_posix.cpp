@@ -208,10 +208,7 @@ Outcome run_program(const Launch& launch)
     prepare(err, launch.err, STDERR_FILENO, actions);
 
     const std::vector<std::string> command = command_to_start(launch.command);
-    std::vector<char*> argv;
-    for (const std::string& arg : command)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = exec_arguments(command);
 
     pid_t pid = 0;
     const int spawn_error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);

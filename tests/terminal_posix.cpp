@@ -48,10 +48,7 @@ using namespace std::chrono_literals;
     closefrom(4);
 
     const std::vector<std::string> command = command_to_start({program_under_test()});
-    std::vector<char*> argv;
-    for (const std::string& arg : command)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = exec_arguments(command);
 
     const pid_t job = fork();
     if (job == 0) {
