@@ -50,14 +50,15 @@ inline void note_arrival(int) { arrived = 1; }
 } // namespace emulator_detail
 
 // Why a test that sends the program `signal_number` cannot pass under the
-// emulator for the emulator's own sake, or "" where it can; always "" when
-// the tests run natively.
+// emulator, through no fault of the program, or "" where it can; always ""
+// when the tests run natively.
 inline std::string kept_by_emulator(int signal_number)
 {
     if (!under_emulator())
         return "";
-    // qemu-user reports a program that such a signal ended on the terminal
-    // itself, as if it had dumped core.
+    // When such a signal ends the program, qemu-user itself writes a line to
+    // the program's standard error, the terminal here, saying that it
+    // dumped core.
     for (const int dumps_core : {SIGQUIT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGBUS, SIGTRAP})
         if (signal_number == dumps_core)
             return "the emulator writes a line of its own to the terminal when this signal "
