@@ -72,5 +72,18 @@ if(DIGIT_SWAP_DEB)
       "Install ${them}, or build with another preset.")
   endif()
 endif()
+# Left to itself, CPack would name this machine's architecture: a cross
+# build's package is for the target's, as Debian names it.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  find_program(DIGIT_SWAP_DPKG_ARCHITECTURE dpkg-architecture)
+  if(DIGIT_SWAP_DPKG_ARCHITECTURE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+      OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    # It warns that the compiler that CC names is not one for the target.
+    execute_process(COMMAND ${DIGIT_SWAP_DPKG_ARCHITECTURE} -t ${target} -qDEB_HOST_ARCH
+      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+      ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endif()
 
 include(CPack)

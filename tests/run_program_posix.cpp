@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "emulator.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -205,11 +207,8 @@ Outcome run_program(const Launch& launch)
     prepare(out, launch.out, STDOUT_FILENO, actions);
     prepare(err, launch.err, STDERR_FILENO, actions);
 
-    std::vector<char*> argv;
-    argv.reserve(launch.command.size() + 1);
-    for (const std::string& arg : launch.command)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<std::string> command = command_to_start(launch.command);
+    const std::vector<char*> argv = exec_arguments(command);
 
     pid_t pid = 0;
     const int spawn_error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);

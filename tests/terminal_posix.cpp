@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include "emulator.h"
 #include "program.h"
 
 #include <algorithm>
@@ -80,6 +81,9 @@ int obey(Command command, pid_t job)
     fcntl(4, F_SETFD, FD_CLOEXEC);
     closefrom(5);
 
+    const std::vector<std::string> command = command_to_start({program_under_test()});
+    const std::vector<char*> argv = exec_arguments(command);
+
     const pid_t job = fork();
     if (job == 0) {
         if (place == Place::own_session) {
@@ -94,8 +98,7 @@ int obey(Command command, pid_t job)
         sigset_t none;
         sigemptyset(&none);
         static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
-        const std::string& program = program_under_test();
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     // The shell outlives a hangup of the terminal, so that it can report

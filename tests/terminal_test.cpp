@@ -5,6 +5,7 @@
 // The screen is compared as sent, byte for byte.
 
 #include "dialogues.h"
+#include "emulator.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,8 @@ class SignalAtThePause : public testing::TestWithParam<PauseSignal> { };
 
 TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
 {
+    if (const std::string why = kept_by_emulator(GetParam().signal_number); !why.empty())
+        GTEST_SKIP() << why;
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
