@@ -67,10 +67,10 @@ inline std::string kept_by_emulator(int signal_number)
     // of the emulated processor's have none to travel as: such a signal
     // cannot reach a program under the emulator, this one no more than the
     // one under test.
-    struct sigaction note { };
+    struct sigaction note = {};
     note.sa_handler = emulator_detail::note_arrival;
     sigemptyset(&note.sa_mask);
-    struct sigaction before { };
+    struct sigaction before = {};
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal_number);

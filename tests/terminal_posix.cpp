@@ -81,8 +81,8 @@ int obey(Command command, pid_t job)
     fcntl(4, F_SETFD, FD_CLOEXEC);
     closefrom(5);
 
-    const std::vector<std::string> command = command_to_start({program_under_test()});
-    const std::vector<char*> argv = exec_arguments(command);
+    const std::vector<std::string> program_command = command_to_start({program_under_test()});
+    const std::vector<char*> argv = exec_arguments(program_command);
 
     const pid_t job = fork();
     if (job == 0) {
@@ -195,13 +195,17 @@ struct Terminal::Session {
 
     // Whether the program waits in system call `number` on file descriptor
     // `fd`, or with any first argument for nullptr. Linux names the call a
-    // process waits in, with its arguments.
+    // process waits in, with its arguments. Under the emulator it names the
+    // call that the emulator makes for the program, numbered as this
+    // machine's kernel numbers it and not as the program's processor does:
+    // there only the descriptor tells.
     bool waits_in(long number, const char* fd) const
     {
         std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
         long waits_in = -1;
         std::string on;
-        return call >> waits_in >> on && waits_in == number && (fd == nullptr || on == fd);
+        return call >> waits_in >> on && waits_in >= 0 && (waits_in == number || under_emulator())
+            && (fd == nullptr || on == fd);
     }
 
     void release_slave()
