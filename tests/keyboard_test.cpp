@@ -99,8 +99,7 @@ std::unique_ptr<Terminal> start(const OutputFile* file)
     if (file == nullptr)
         return std::make_unique<Terminal>();
 #ifdef _WIN32
-    const OutputToFile to(file->path());
-    return std::make_unique<Terminal>();
+    return std::make_unique<Terminal>(file->path());
 #else
     const int out = open(file->path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     auto terminal = std::make_unique<Terminal>(Place::in_front, std::vector<int>{}, out);

@@ -29,7 +29,11 @@ bool same_settings(const termios& a, const termios& b);
 class Terminal {
 public:
     Terminal();
-#ifndef _WIN32
+#ifdef _WIN32
+    // With the program's standard output in `output_file`, as
+    // `digit_swap.exe >output_file` at the command processor starts it.
+    explicit Terminal(const std::string& output_file);
+#else
     // `ignored`: signals the program is started ignoring, as nohup would.
     // `out`: the program's standard output, where it is not the terminal.
     explicit Terminal(Place place, const std::vector<int>& ignored = {}, int out = -1);

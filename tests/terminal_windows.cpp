@@ -56,15 +56,7 @@ void have_a_console_of_its_own()
     static_cast<void>(done);
 }
 
-thread_local std::string output_file;
-
 } // namespace
-
-OutputToFile::OutputToFile(const std::string& file) { output_file = file; }
-
-OutputToFile::~OutputToFile() { output_file.clear(); }
-
-const std::string& OutputToFile::current() { return output_file; }
 
 struct Terminal::Session {
     HPCON console = nullptr;
@@ -109,6 +101,11 @@ struct Terminal::Session {
 };
 
 Terminal::Terminal()
+    : Terminal(std::string())
+{
+}
+
+Terminal::Terminal(const std::string& output_file)
     : session_(std::make_unique<Session>())
 {
     Session& s = *session_;
@@ -153,10 +150,10 @@ Terminal::Terminal()
     // process holds none of the pseudo console's to give for the input. So
     // the command processor opens the file, and starts the program with the
     // console's input, as it does for a user.
-    if (const std::string& file = OutputToFile::current(); !file.empty()) {
+    if (!output_file.empty()) {
         application = std::getenv("COMSPEC");
         command_line = quoted(application != nullptr ? application : "cmd.exe") + " /d /s /c \""
-            + command_line + " >" + quoted(file) + "\"";
+            + command_line + " >" + quoted(output_file) + "\"";
     }
     // No handle is inherited: the program's standard streams are those of
     // the pseudo console.

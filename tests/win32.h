@@ -2,7 +2,7 @@
 
 // What both Windows launchers of the tests need: a handle owned by the test,
 // and a command line that the child's C runtime splits back into its
-// arguments; and the output a test gives the program on a pseudo console.
+// arguments.
 
 #include <string>
 #include <utility>
@@ -65,18 +65,3 @@ inline std::string quoted(const std::string& argument)
     text.append(2 * backslashes, '\\');
     return text + '"';
 }
-
-// While one is in scope, a Terminal that this thread starts runs the
-// program as `digit_swap.exe >file` typed at the command processor does:
-// its standard input is the pseudo console, its standard output the file.
-// On Windows a Terminal is started without arguments, so the file is named
-// here.
-class OutputToFile {
-public:
-    explicit OutputToFile(const std::string& file);
-    OutputToFile(const OutputToFile&) = delete;
-    OutputToFile& operator=(const OutputToFile&) = delete;
-    ~OutputToFile();
-    // The file named by the one in scope, or "" while none is.
-    static const std::string& current();
-};
