@@ -82,7 +82,8 @@ inline std::string kept_by_emulator(int signal_number)
             static_cast<void>(std::raise(signal_number));
             pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
         }
-        sigaction(signal_number, &before, nullptr);
+        // Put back as it was; the same call has just worked for this signal.
+        static_cast<void>(sigaction(signal_number, &before, nullptr));
     }
     if (emulator_detail::arrived == 0)
         return "the emulator has no signal of this machine's to carry this signal as";
