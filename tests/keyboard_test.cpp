@@ -68,13 +68,19 @@ std::string echoed(std::string_view typed)
     return echo;
 }
 
+// A file of this test process's own, named after a row.
+std::string temporary_file(const std::string& name)
+{
+    const std::string process = std::to_string(process_id());
+    return testing::TempDir() + "digit_swap_" + name + "_" + process + ".txt";
+}
+
 // The file a row sends the program's standard output to, as
 // `digit_swap >file` from a shell does.
 class OutputFile {
 public:
     explicit OutputFile(const std::string& name)
-        : path_(
-            testing::TempDir() + "digit_swap_" + name + "_" + std::to_string(process_id()) + ".txt")
+        : path_(temporary_file(name))
     {
     }
     OutputFile(const OutputFile&) = delete;
