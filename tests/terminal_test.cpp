@@ -242,31 +242,48 @@ private:
     int writer_ = -1;
 };
 
-// A stop after the first part of a key: the rest, typed while the program
-// is stopped, still belongs to the key once it is continued.
-TEST(StopAtThePause, BetweenTwoPartsOfAKeyTakesTheKeyWhole)
+// A stop at the pause, with the key, or the rest of it, typed while the
+// program is stopped: once it is continued, that is its key press.
+struct KeyAroundAStop {
+    const char* name;
+    std::string before_stop;
+    std::string while_stopped;
+};
+
+class KeyAroundAStopAtThePause : public testing::TestWithParam<KeyAroundAStop> { };
+
+TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
 {
+    const KeyAroundAStop& key = GetParam();
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
-    terminal.type("\x1b[");
-    // The pause waits only a moment for the rest: the stop must come in it.
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!terminal.waits_to_poll() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    if (!key.before_stop.empty()) {
+        terminal.type(key.before_stop);
+        // The pause waits only a moment for the rest: the stop must come in it.
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (!terminal.waits_to_poll() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+    }
 
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
-    terminal.type("A");
+    terminal.type(key.while_stopped);
     // Echoed, as the terminal is put back: the terminal has taken it.
-    ASSERT_EQ(terminal.output_once(ending_with("A")), pause_dialogue + "A");
+    ASSERT_EQ(
+        terminal.output_once(ending_with(key.while_stopped)), pause_dialogue + key.while_stopped);
     terminal.send(SIGCONT);
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(same_settings(terminal.settings(), before));
     EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "A\r\n");
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + key.while_stopped + "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
+    testing::Values(KeyAroundAStop{"between_two_parts_of_a_key", "\x1b[", "A"},
+        KeyAroundAStop{"whole_key_while_stopped", "", "x"}),
+    by_name);
 
 // `digit_swap | head -n 1` at a terminal, where head is gone by the time
 // the pause shows its text.
