@@ -509,6 +509,7 @@ enum class AtTheShell {
     resets, // takes it back with the settings it had before the program, as bash does
     edits_a_line, // takes it back for its own line editing: no echo, a key at a time
     changes_settings, // takes it back, and the user runs `stty erase ^H -ixon tostop`
+    turns_off_flow_control, // takes it back, and the user runs `stty -ixon`
     leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
 };
 
@@ -538,6 +539,9 @@ std::optional<termios> settings_at_the_shell(AtTheShell shell, const termios& be
         settings->c_cc[VERASE] = '\b';
         settings->c_iflag &= ~static_cast<tcflag_t>(IXON);
         settings->c_lflag |= TOSTOP;
+        break;
+    case AtTheShell::turns_off_flow_control:
+        settings->c_iflag &= ~static_cast<tcflag_t>(IXON);
         break;
     }
     return settings;
@@ -596,6 +600,9 @@ const JobControl job_control[] = {
     {"stop_signal_left_alone", SIGSTOP, AtTheShell::nothing},
     {"stop_signal_and_a_shell_that_resets", SIGSTOP, AtTheShell::resets},
     {"stop_signal_and_settings_changed", SIGSTOP, AtTheShell::changes_settings},
+    // Under the usual settings, only the local flags then tell the shell's
+    // settings from the pause's own.
+    {"stop_signal_and_flow_control_turned_off", SIGSTOP, AtTheShell::turns_off_flow_control},
     {"stop_signal_then_the_back_under_line_editing", SIGSTOP, AtTheShell::edits_a_line, true},
     {"terminal_stop_and_settings_changed", SIGTSTP, AtTheShell::changes_settings},
     {"terminal_stop_then_the_back_under_line_editing", SIGTSTP, AtTheShell::edits_a_line, true},
