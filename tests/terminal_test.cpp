@@ -510,6 +510,10 @@ enum class AtTheShell {
     edits_a_line, // takes it back for its own line editing: no echo, a key at a time
     changes_settings, // takes it back, and the user runs `stty erase ^H -ixon tostop`
     turns_off_flow_control, // takes it back, and the user runs `stty -ixon`
+    // Takes it back, and the user runs digit_swap again, up to its pause:
+    // the terminal then has the pause's own settings, but not this pause's.
+    pauses_again,
+    pauses_again_after_stty_intr, // the same, run after `stty intr ^X`
     leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
 };
 
@@ -520,8 +524,10 @@ struct JobControl {
     bool first_in_the_back = false; // `bg` before the `fg`
 };
 
-// The settings the shell puts on the terminal, if any.
-std::optional<termios> settings_at_the_shell(AtTheShell shell, const termios& before)
+// The settings the shell puts on the terminal, if any, given those it had
+// before the program and those the pause put on it.
+std::optional<termios> settings_at_the_shell(
+    AtTheShell shell, const termios& before, const termios& pauses)
 {
     std::optional<termios> settings = before;
     switch (shell) {
@@ -543,6 +549,13 @@ std::optional<termios> settings_at_the_shell(AtTheShell shell, const termios& be
     case AtTheShell::turns_off_flow_control:
         settings->c_iflag &= ~static_cast<tcflag_t>(IXON);
         break;
+    case AtTheShell::pauses_again:
+        settings = pauses;
+        break;
+    case AtTheShell::pauses_again_after_stty_intr:
+        settings = pauses;
+        settings->c_cc[VINTR] = '\x18';
+        break;
     }
     return settings;
 }
@@ -555,10 +568,11 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
+    const termios pauses = terminal.settings();
 
     terminal.send(job.stop_signal);
     ASSERT_TRUE(terminal.stops_in_time());
-    const auto shells = settings_at_the_shell(job.shell, before);
+    const auto shells = settings_at_the_shell(job.shell, before, pauses);
     if (job.shell != AtTheShell::nothing) {
         ASSERT_TRUE(terminal.take_back());
     }
@@ -606,6 +620,12 @@ const JobControl job_control[] = {
     {"stop_signal_then_the_back_under_line_editing", SIGSTOP, AtTheShell::edits_a_line, true},
     {"terminal_stop_and_settings_changed", SIGTSTP, AtTheShell::changes_settings},
     {"terminal_stop_then_the_back_under_line_editing", SIGTSTP, AtTheShell::edits_a_line, true},
+    // Another pause in front. One stopped by SIGSTOP still holds the
+    // terminal, and tells the settings apart by the interrupt key alone; one
+    // that put the terminal back for its stop has nothing left to put back.
+    {"terminal_stop_then_the_back_under_another_pause", SIGTSTP, AtTheShell::pauses_again, true},
+    {"stop_signal_then_the_back_under_another_pause_with_other_keys", SIGSTOP,
+        AtTheShell::pauses_again_after_stty_intr, true},
     {"terminal_stop_and_input_left_nonblocking", SIGTSTP, AtTheShell::leaves_input_nonblocking},
 };
 
