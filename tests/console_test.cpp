@@ -104,4 +104,18 @@ const LostOutput lost_outputs[] = {
 
 INSTANTIATE_TEST_SUITE_P(All, UnwritableOutput, testing::ValuesIn(lost_outputs), by_name);
 
+// No input either, as `digit_swap <&- >/dev/full` has it: the read that
+// fails after the prompt must not hide why the prompt was lost.
+TEST(UnwritableOutput, IsReportedAheadOfAFailedRead)
+{
+    if (!has_sink(Sink::full_device))
+        GTEST_SKIP() << "this system has no full device";
+    const Outcome outcome
+        = run_program({.command = {program}, .input_closed = true, .out = Sink::full_device});
+
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.err, as_written("digit_swap: write error: No space left on device\n"));
+    EXPECT_EQ(outcome.exit_status, 1);
+}
+
 } // namespace

@@ -273,6 +273,7 @@ const KeyboardSession sessions[] = {
     {"two_byte_letter_parted", "12345", {"\xc3", "\xa9"}, " New Number=14325\n"},
     {"three_byte_character_parted", "12345", {"\xe2\x82", "\xac"}, " New Number=14325\n"},
     {"four_byte_character_parted", "12345", {"\xf0\x9f\x98", "\x80"}, " New Number=14325\n"},
+    {"alt_with_a_letter_parted", "12345", {"\x1b\xc3", "\xa9"}, " New Number=14325\n"},
     {"key_in_three_parts", "12345", {"\x1b", "[15;", "5~"}, " New Number=14325\n"},
     {"arrow_key_parted_by_a_stop", "12345", {"\x1b[", "A"}, " New Number=14325\n",
         {.stopped_between_parts = true}},

@@ -23,6 +23,8 @@ struct Launch {
     // Leave standard input open after the input, as a pipe whose writer has
     // not finished yet.
     bool keep_input_open = false;
+    // No standard input at all, as `<&-` in a shell gives.
+    bool input_closed = false;
     Sink out = Sink::pipe;
     Sink err = Sink::pipe;
     std::chrono::milliseconds timeout{10'000};

@@ -201,7 +201,10 @@ Outcome run_program(const Launch& launch)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     Pipe input = make_pipe();
-    posix_spawn_file_actions_adddup2(&actions, input.read_end.get(), STDIN_FILENO);
+    if (launch.input_closed)
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_adddup2(&actions, input.read_end.get(), STDIN_FILENO);
     Stream out;
     Stream err;
     prepare(out, launch.out, STDOUT_FILENO, actions);

@@ -148,7 +148,7 @@ Outcome run_program(const Launch& launch)
     STARTUPINFOA startup{};
     startup.cb = static_cast<DWORD>(sizeof startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.read_end.get();
+    startup.hStdInput = launch.input_closed ? nullptr : input.read_end.get();
     startup.hStdOutput = out.child_end.get();
     startup.hStdError = err.child_end.get();
     std::string command_line;

@@ -245,31 +245,48 @@ private:
     int writer_ = -1;
 };
 
-// A stop after the first part of a key: the rest, typed while the program
-// is stopped, still belongs to the key once it is continued.
-TEST(StopAtThePause, BetweenTwoPartsOfAKeyTakesTheKeyWhole)
+// A stop at the pause, with the key, or the rest of it, typed while the
+// program is stopped: once it is continued, that is its key press.
+struct KeyAroundAStop {
+    const char* name;
+    std::string before_stop;
+    std::string while_stopped;
+};
+
+class KeyAroundAStopAtThePause : public testing::TestWithParam<KeyAroundAStop> { };
+
+TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
 {
+    const KeyAroundAStop& key = GetParam();
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
-    terminal.type("\x1b[");
-    // The pause waits only a moment for the rest: the stop must come in it.
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!terminal.waits_to_poll() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    if (!key.before_stop.empty()) {
+        terminal.type(key.before_stop);
+        // The pause waits only a moment for the rest: the stop must come in it.
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (!terminal.waits_to_poll() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+    }
 
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
-    terminal.type("A");
+    terminal.type(key.while_stopped);
     // Echoed, as the terminal is put back: the terminal has taken it.
-    ASSERT_EQ(terminal.output_once(ending_with("A")), pause_dialogue + "A");
+    ASSERT_EQ(
+        terminal.output_once(ending_with(key.while_stopped)), pause_dialogue + key.while_stopped);
     terminal.send(SIGCONT);
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(same_settings(terminal.settings(), before));
     EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "A\r\n");
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + key.while_stopped + "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
+    testing::Values(KeyAroundAStop{"between_two_parts_of_a_key", "\x1b[", "A"},
+        KeyAroundAStop{"whole_key_while_stopped", "", "x"}),
+    by_name);
 
 // `digit_swap | head -n 1` at a terminal, where head is gone by the time
 // the pause shows its text.
@@ -495,6 +512,11 @@ enum class AtTheShell {
     resets, // takes it back with the settings it had before the program, as bash does
     edits_a_line, // takes it back for its own line editing: no echo, a key at a time
     changes_settings, // takes it back, and the user runs `stty erase ^H -ixon tostop`
+    turns_off_flow_control, // takes it back, and the user runs `stty -ixon`
+    // Takes it back, and the user runs digit_swap again, up to its pause:
+    // the terminal then has the pause's own settings, but not this pause's.
+    pauses_again,
+    pauses_again_after_stty_intr, // the same, run after `stty intr ^X`
     leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
 };
 
@@ -505,8 +527,10 @@ struct JobControl {
     bool first_in_the_back = false; // `bg` before the `fg`
 };
 
-// The settings the shell puts on the terminal, if any.
-std::optional<termios> settings_at_the_shell(AtTheShell shell, const termios& before)
+// The settings the shell puts on the terminal, if any, given those it had
+// before the program and those the pause put on it.
+std::optional<termios> settings_at_the_shell(
+    AtTheShell shell, const termios& before, const termios& pauses)
 {
     std::optional<termios> settings = before;
     switch (shell) {
@@ -525,6 +549,16 @@ std::optional<termios> settings_at_the_shell(AtTheShell shell, const termios& be
         settings->c_iflag &= ~static_cast<tcflag_t>(IXON);
         settings->c_lflag |= TOSTOP;
         break;
+    case AtTheShell::turns_off_flow_control:
+        settings->c_iflag &= ~static_cast<tcflag_t>(IXON);
+        break;
+    case AtTheShell::pauses_again:
+        settings = pauses;
+        break;
+    case AtTheShell::pauses_again_after_stty_intr:
+        settings = pauses;
+        settings->c_cc[VINTR] = '\x18';
+        break;
     }
     return settings;
 }
@@ -537,10 +571,11 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
+    const termios pauses = terminal.settings();
 
     terminal.send(job.stop_signal);
     ASSERT_TRUE(terminal.stops_in_time());
-    const auto shells = settings_at_the_shell(job.shell, before);
+    const auto shells = settings_at_the_shell(job.shell, before, pauses);
     if (job.shell != AtTheShell::nothing) {
         ASSERT_TRUE(terminal.take_back());
     }
@@ -582,9 +617,18 @@ const JobControl job_control[] = {
     {"stop_signal_left_alone", SIGSTOP, AtTheShell::nothing},
     {"stop_signal_and_a_shell_that_resets", SIGSTOP, AtTheShell::resets},
     {"stop_signal_and_settings_changed", SIGSTOP, AtTheShell::changes_settings},
+    // Under the usual settings, only the local flags then tell the shell's
+    // settings from the pause's own.
+    {"stop_signal_and_flow_control_turned_off", SIGSTOP, AtTheShell::turns_off_flow_control},
     {"stop_signal_then_the_back_under_line_editing", SIGSTOP, AtTheShell::edits_a_line, true},
     {"terminal_stop_and_settings_changed", SIGTSTP, AtTheShell::changes_settings},
     {"terminal_stop_then_the_back_under_line_editing", SIGTSTP, AtTheShell::edits_a_line, true},
+    // Another pause in front. One stopped by SIGSTOP still holds the
+    // terminal, and tells the settings apart by the interrupt key alone; one
+    // that put the terminal back for its stop has nothing left to put back.
+    {"terminal_stop_then_the_back_under_another_pause", SIGTSTP, AtTheShell::pauses_again, true},
+    {"stop_signal_then_the_back_under_another_pause_with_other_keys", SIGSTOP,
+        AtTheShell::pauses_again_after_stty_intr, true},
     {"terminal_stop_and_input_left_nonblocking", SIGTSTP, AtTheShell::leaves_input_nonblocking},
 };
 
