@@ -527,12 +527,16 @@ struct JobControl {
     bool first_in_the_back = false; // `bg` before the `fg`
 };
 
-// The settings the shell puts on the terminal, if any, given those it had
-// before the program and those the pause put on it.
-std::optional<termios> settings_at_the_shell(
-    AtTheShell shell, const termios& before, const termios& pauses)
+// The terminal's settings before the program, and those the pause put on it.
+struct SettingsSoFar {
+    termios before;
+    termios pauses;
+};
+
+// The settings the shell puts on the terminal, if any.
+std::optional<termios> settings_at_the_shell(AtTheShell shell, const SettingsSoFar& so_far)
 {
-    std::optional<termios> settings = before;
+    std::optional<termios> settings = so_far.before;
     switch (shell) {
     case AtTheShell::nothing:
     case AtTheShell::leaves_input_nonblocking:
@@ -553,10 +557,10 @@ std::optional<termios> settings_at_the_shell(
         settings->c_iflag &= ~static_cast<tcflag_t>(IXON);
         break;
     case AtTheShell::pauses_again:
-        settings = pauses;
+        settings = so_far.pauses;
         break;
     case AtTheShell::pauses_again_after_stty_intr:
-        settings = pauses;
+        settings = so_far.pauses;
         settings->c_cc[VINTR] = '\x18';
         break;
     }
@@ -575,7 +579,7 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
 
     terminal.send(job.stop_signal);
     ASSERT_TRUE(terminal.stops_in_time());
-    const auto shells = settings_at_the_shell(job.shell, before, pauses);
+    const auto shells = settings_at_the_shell(job.shell, {before, pauses});
     if (job.shell != AtTheShell::nothing) {
         ASSERT_TRUE(terminal.take_back());
     }
