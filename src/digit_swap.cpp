@@ -95,7 +95,7 @@ bool in_front()
     return front == getpgrp() || front == -1;
 }
 
-// Compared field by field: memcmp is not async-signal-safe everywhere.
+// Compared field by field: padding, and fields the pause never sets, may differ.
 bool same_settings(const termios& a, const termios& b)
 {
     if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag
