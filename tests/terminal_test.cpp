@@ -263,11 +263,17 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
     const termios before = pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
     if (!key.before_stop.empty()) {
+        if (under_emulator())
+            GTEST_SKIP() << "under the emulator the test cannot tell that the program waits for "
+                            "the rest of the key, so its stop cannot be timed to come then";
         terminal.type(key.before_stop);
         // The pause waits only a moment for the rest: the stop must come in it.
         const auto deadline = std::chrono::steady_clock::now() + 2s;
-        while (!terminal.waits_to_poll() && std::chrono::steady_clock::now() < deadline)
+        bool waits_for_the_rest = false;
+        while (!(waits_for_the_rest = terminal.waits_to_poll())
+            && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(waits_for_the_rest) << "the pause did not wait for the rest of the key";
     }
 
     terminal.send(SIGTSTP);
