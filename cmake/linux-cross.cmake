@@ -11,8 +11,8 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIGIT_SWAP_TARGET)
 
 set(CMAKE_SYSTEM_NAME Linux)
-# As `uname -m` names the processor: aarch64, riscv64; also the name of
-# qemu-user's emulator for it.
+# The triplet's first part (aarch64, riscv64, arm), which is also how
+# qemu-user names its emulator for the processor.
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${DIGIT_SWAP_TARGET})
 
 set(CMAKE_C_COMPILER ${DIGIT_SWAP_TARGET}-gcc)
