@@ -197,7 +197,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
 
     for (std::size_t part = 0; part < s.key.size(); ++part) {
         if (part > 0)
-            std::this_thread::sleep_for(30ms);
+            std::this_thread::sleep_for(10ms);
 #ifndef _WIN32
         if (part == 1 && with.stopped_between_parts) {
             terminal.send(SIGTSTP);
