@@ -16,13 +16,15 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 # its entries belong to root, folders get 0755 whatever the packer's umask
 # (install() sets the files' own modes), and cpack_project.cmake sets, for
 # cpack itself, what the packer's environment would otherwise decide. The
-# archives' owner is CPack's to set from 4.3 on; before, it is checked there.
+# archives' owner is CPack's to set from 4.3 on; archive_owner.cmake sets
+# it after packing, whatever the version.
 set(CPACK_ARCHIVE_UID 0)
 set(CPACK_ARCHIVE_GID 0)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS
+  ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake ${CMAKE_CURRENT_LIST_DIR}/archive_owner.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 
 if(WIN32)
