@@ -97,6 +97,35 @@ if(DIGIT_SWAP_DEB)
     message(FATAL_ERROR "The Debian package cannot be made without ${missing}. "
       "Install ${them}, or build with another preset.")
   endif()
+  # For another processor, dpkg-shlibdeps learns what the program depends on
+  # from that processor's own packages of the libraries it links (found
+  # through multiarch), not from the cross compiler's copies of them. apt
+  # installs them only at the version of this system's own (they are
+  # Multi-Arch: same), which a Debian may not have for every processor, or
+  # not yet: then no package can be made for it here.
+  find_program(dpkg_query dpkg-query NO_CACHE)
+  if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND dpkg_query
+      AND DIGIT_SWAP_DEBIAN_ARCHITECTURE)
+    set(missing "")
+    foreach(runtime IN ITEMS libc6 libstdc++6)
+      execute_process(COMMAND ${dpkg_query} -W -f=\${db:Status-Abbrev}
+        ${runtime}:${DIGIT_SWAP_DEBIAN_ARCHITECTURE}
+        OUTPUT_VARIABLE status RESULT_VARIABLE not_known ERROR_QUIET)
+      if(not_known OR NOT status MATCHES "^ii")
+        list(APPEND missing ${runtime}:${DIGIT_SWAP_DEBIAN_ARCHITECTURE})
+      endif()
+    endforeach()
+    if(missing)
+      list(JOIN missing " " missing)
+      message(FATAL_ERROR "The Debian package for ${DIGIT_SWAP_DEBIAN_ARCHITECTURE} cannot be "
+        "made here: dpkg-shlibdeps needs Debian's ${missing} installed, to learn what the "
+        "program depends on. Install what is missing (dpkg --add-architecture "
+        "${DIGIT_SWAP_DEBIAN_ARCHITECTURE}, apt-get update, then apt-get install ${missing}): apt "
+        "can only where this Debian release has them at the version of this system's own "
+        "libc6 and libstdc++6. Or build the static tarball instead (preset "
+        "static-${DIGIT_SWAP_DEBIAN_ARCHITECTURE}).")
+    endif()
+  endif()
 endif()
 # Left to itself, CPack would name this machine's architecture: a cross
 # build's package is for the target's, as Debian names it.
