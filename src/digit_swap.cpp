@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iostream>
+#include <string_view>
 
 #ifdef _WIN32
 #include <cstdio>
@@ -347,8 +348,101 @@ void pause_console()
 
 } // namespace
 
-int main()
+// The command line: one option at most, and nothing else. No argument is
+// passed over in silence, as it would then seem to have been taken.
+namespace {
+
+#ifdef _WIN32
+const char usage[] = "Usage: digit_swap [--help | --version | /?]\n"
+                     "Asks for a number from 10000 to 99999 and writes it back with its second\n"
+                     "and fourth digits swapped.\n"
+                     "\n"
+                     "  --help, /?  show this help and exit\n"
+                     "  --version   show the version and exit\n";
+#else
+const char usage[] = "Usage: digit_swap [--help | --version]\n"
+                     "Asks for a number from 10000 to 99999 and writes it back with its second\n"
+                     "and fourth digits swapped.\n"
+                     "\n"
+                     "  --help     show this help and exit\n"
+                     "  --version  show the version and exit\n";
+#endif
+
+// The version comes from the build, which takes it from the project, as
+// the manual page and the Windows version resource do.
+const char version[] = "digit_swap " DIGIT_SWAP_VERSION "\n";
+
+// The text an option alone on the command line asks for, or none.
+const char* text_for(std::string_view option)
 {
+    if (option == "--help")
+        return usage;
+#ifdef _WIN32
+    if (option == "/?")
+        return usage;
+#endif
+    if (option == "--version")
+        return version;
+    return nullptr;
+}
+
+// Whether an argument is written as an option: a dash and more, and on
+// Windows a slash and more too. A lone "-" names standard input by custom:
+// it is an argument.
+bool looks_like_option(std::string_view argument)
+{
+#ifdef _WIN32
+    if (argument.size() > 1 && argument[0] == '/')
+        return true;
+#endif
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+// Answers the command line and gives the exit status, or -1 for the
+// dialogue: with no arguments, or with only "--", which ends the options as
+// it does for any POSIX utility, so that a script may always write it.
+int answer_command_line(int argc, char* argv[])
+{
+    if (argc <= 1)
+        return -1;
+    const std::string_view first = argv[1];
+    const bool options_ended = first == "--";
+    const char* const text = text_for(first);
+    if (argc == 2) {
+        if (options_ended)
+            return -1;
+        if (text != nullptr) {
+            std::cout << text;
+            flush_output();
+            if (output_error != 0) {
+                std::cerr << "digit_swap: write error: " << std::strerror(output_error) << '\n';
+                return 1;
+            }
+            return 0;
+        }
+    }
+
+    // The first argument that the program cannot take where it stands.
+    const std::string_view wrong = options_ended || text != nullptr ? argv[2] : first;
+    const bool unknown_option
+        = !options_ended && looks_like_option(wrong) && text_for(wrong) == nullptr;
+    std::cerr << (unknown_option ? "digit_swap: unknown option '"
+                                 : "digit_swap: unexpected argument '");
+    // A control character could end the line early or act on the terminal.
+    for (const char c : wrong)
+        std::cerr << (static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+    std::cerr << "'\nRun 'digit_swap --help' for its usage.\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int answered = answer_command_line(argc, argv);
+    if (answered >= 0)
+        return answered;
+
     std::int32_t m = 0;
 
     std::cout << "Enter Number Between 10000 to 99999:";

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,134 @@ TEST(UnwritableOutput, IsReportedAheadOfAFailedRead)
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.err, as_written("digit_swap: write error: No space left on device\n"));
     EXPECT_EQ(outcome.exit_status, 1);
+}
+
+// The command line: an option alone, or an argument the program does not
+// take. Either way the dialogue never starts, though there is input for it.
+#ifdef _WIN32
+const std::string_view usage = "Usage: digit_swap [--help | --version | /?]\n"
+                               "Asks for a number from 10000 to 99999 and writes it back with "
+                               "its second\n"
+                               "and fourth digits swapped.\n"
+                               "\n"
+                               "  --help, /?  show this help and exit\n"
+                               "  --version   show the version and exit\n";
+#else
+const std::string_view usage = "Usage: digit_swap [--help | --version]\n"
+                               "Asks for a number from 10000 to 99999 and writes it back with "
+                               "its second\n"
+                               "and fourth digits swapped.\n"
+                               "\n"
+                               "  --help     show this help and exit\n"
+                               "  --version  show the version and exit\n";
+#endif
+
+// The project's version, as the build hands it to the tests.
+const std::string version_line = std::string("digit_swap ") + DIGIT_SWAP_VERSION + "\n";
+
+const std::string_view see_help = "Run 'digit_swap --help' for its usage.\n";
+
+std::string unknown_option(std::string_view option)
+{
+    return "digit_swap: unknown option '" + std::string(option) + "'\n" + std::string(see_help);
+}
+
+std::string unexpected_argument(std::string_view argument)
+{
+    return "digit_swap: unexpected argument '" + std::string(argument) + "'\n"
+        + std::string(see_help);
+}
+
+struct CommandLine {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+// A failure shows the command line, not the row's bytes.
+void PrintTo(const CommandLine& c, std::ostream* out)
+{
+    *out << "digit_swap";
+    for (const std::string& argument : c.arguments)
+        *out << ' ' << testing::PrintToString(argument);
+}
+
+class CommandLineAlone : public testing::TestWithParam<CommandLine> { };
+
+TEST_P(CommandLineAlone, AnswersWithExactTextAndStatus)
+{
+    const CommandLine& c = GetParam();
+    std::vector<std::string> command{program};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome outcome = run_program({.command = command, .input = "12345\n"});
+
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.out, as_written(c.out));
+    EXPECT_EQ(outcome.err, as_written(c.err));
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exit_status, c.status);
+}
+
+const CommandLine command_lines[] = {
+    {"help", {"--help"}, std::string(usage), "", 0},
+    {"version", {"--version"}, version_line, "", 0},
+#ifdef _WIN32
+    {"slash_question_mark_is_help", {"/?"}, std::string(usage), "", 0},
+    {"rejects_an_unknown_slash_option", {"/h"}, "", unknown_option("/h"), 2},
+#else
+    // A path here, such as a file named "?" at the root.
+    {"slash_question_mark_is_an_argument", {"/?"}, "", unexpected_argument("/?"), 2},
+#endif
+    {"rejects_an_unknown_option", {"--foo"}, "", unknown_option("--foo"), 2},
+    {"rejects_a_short_option", {"-h"}, "", unknown_option("-h"), 2},
+    {"rejects_an_abbreviated_option", {"--vers"}, "", unknown_option("--vers"), 2},
+    {"rejects_an_option_in_capitals", {"--HELP"}, "", unknown_option("--HELP"), 2},
+    {"rejects_a_number", {"12345"}, "", unexpected_argument("12345"), 2},
+    {"rejects_a_lone_dash", {"-"}, "", unexpected_argument("-"), 2},
+    {"rejects_an_empty_argument", {""}, "", unexpected_argument(""), 2},
+    {"names_the_first_of_two_arguments", {"foo", "bar"}, "", unexpected_argument("foo"), 2},
+    {"rejects_an_argument_after_help", {"--help", "extra"}, "", unexpected_argument("extra"), 2},
+    {"rejects_an_option_after_version", {"--version", "--help"}, "", unexpected_argument("--help"),
+        2},
+    {"rejects_an_unknown_option_after_help", {"--help", "--foo"}, "", unknown_option("--foo"), 2},
+    {"takes_an_option_after_the_end_of_options_as_an_argument", {"--", "--help"}, "",
+        unexpected_argument("--help"), 2},
+    {"rejects_a_second_end_of_options", {"--", "--"}, "", unexpected_argument("--"), 2},
+    // A line break or an escape sequence in an argument would otherwise
+    // break the one line, or act on the terminal.
+    {"writes_control_characters_as_question_marks", {"a\nb\x1b[31mc\x7f"}, "",
+        unexpected_argument("a?b?[31mc?"), 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, CommandLineAlone, testing::ValuesIn(command_lines), by_name);
+
+// "--" ends the options; with nothing after it, the dialogue runs as ever.
+TEST(CommandLine, EndOfOptionsAloneStartsTheDialogue)
+{
+    const Outcome outcome = run_program({.command = {program, "--"}, .input = "12345\n"});
+
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.out, screen(" New Number=14325\n"));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
+TEST_P(UnwritableOutput, OfHelpOrVersionIsReportedWithStatusOne)
+{
+    if (!has_sink(GetParam().out))
+        GTEST_SKIP() << "this system has no such output";
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const Outcome outcome = run_program({.command = {program, option}, .out = GetParam().out});
+
+        ASSERT_FALSE(outcome.timed_out);
+        EXPECT_EQ(outcome.err,
+            as_written(std::string("digit_swap: write error: ") + GetParam().reason + "\n"));
+        EXPECT_TRUE(outcome.exited);
+        EXPECT_EQ(outcome.exit_status, 1);
+    }
 }
 
 } // namespace
