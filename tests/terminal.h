@@ -89,7 +89,9 @@ public:
     bool make_input_nonblocking() const;
     bool input_nonblocking() const;
     // Whether the program waits in a read of its standard input, in a
-    // write to its standard output, or in poll.
+    // write to its standard output, or in poll. Where cannot_tell_waits
+    // gives a reason, they give the program a moment and say it does.
+    static std::string cannot_tell_waits();
     bool waits_to_read() const;
     bool waits_to_write() const;
     bool waits_to_poll() const;

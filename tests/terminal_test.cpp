@@ -181,6 +181,27 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
     EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
 
+// How many bytes a pipe holds: as many as a new one takes before a write
+// to it would block.
+std::size_t pipe_capacity()
+{
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0)
+        return 0;
+    std::size_t held = 0;
+    if (fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0) {
+        const std::string filler(4096, '.');
+        for (std::size_t size = filler.size(); size > 0; size /= 2) {
+            ssize_t n = 0;
+            while ((n = write(ends[1], filler.data(), size)) > 0)
+                held += static_cast<std::size_t>(n);
+        }
+    }
+    close(ends[0]);
+    close(ends[1]);
+    return held;
+}
+
 // The program's standard output a pipe that the test reads, and its input
 // still the terminal, as `digit_swap | less` has it.
 class PipedOutput {
@@ -188,7 +209,9 @@ public:
     PipedOutput()
     {
         int ends[2] = {-1, -1};
-        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe(ends), 0);
+        for (const int end : ends)
+            EXPECT_EQ(fcntl(end, F_SETFD, FD_CLOEXEC), 0);
         reader_ = ends[0];
         writer_ = ends[1];
     }
@@ -224,10 +247,10 @@ public:
     // Fills the pipe but for `room` bytes, so that a longer write blocks.
     std::size_t fill_but(std::size_t room) const
     {
-        const int capacity = fcntl(reader_, F_GETPIPE_SZ);
-        if (capacity <= 0 || static_cast<std::size_t>(capacity) < room)
+        const std::size_t capacity = pipe_capacity();
+        if (capacity == 0 || capacity < room)
             return 0;
-        const std::string filler(static_cast<std::size_t>(capacity) - room, '.');
+        const std::string filler(capacity - room, '.');
         return write(writer_, filler.data(), filler.size()) == static_cast<ssize_t>(filler.size())
             ? filler.size()
             : 0;
@@ -266,6 +289,10 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
         if (under_emulator())
             GTEST_SKIP() << "under the emulator the test cannot tell that the program waits for "
                             "the rest of the key, so its stop cannot be timed to come then";
+        if (const std::string why = Terminal::cannot_tell_waits(); !why.empty())
+            GTEST_SKIP() << why
+                         << ", so the stop cannot be timed to come while the program "
+                            "waits for the rest of the key";
         terminal.type(key.before_stop);
         // The pause waits only a moment for the rest: the stop must come in it.
         const auto deadline = std::chrono::steady_clock::now() + 2s;
