@@ -32,7 +32,14 @@ enum class Command : char {
     give_to_job = 'f', // as `fg` does
     make_nonblocking = 'n', // the terminal the shell shares with the job
     file_flags = 'q',
+    hang_up = 'h', // the terminal, from the shell's side
 };
+
+#if DIGIT_SWAP_TEST_LINUX
+// Linux only: hangs up the terminal on `fd` for everyone who has it open,
+// as vhangup does when a user logs out. Only root may.
+int linux_hang_up(int fd) { return ioctl(fd, TIOCVHANGUP); }
+#endif
 
 // The shell's answer to `command`: 0 or -1 as the system call's, or flags.
 int obey(Command command, pid_t job)
@@ -46,6 +53,13 @@ int obey(Command command, pid_t job)
         return fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     case Command::file_flags:
         return fcntl(STDIN_FILENO, F_GETFL);
+    case Command::hang_up:
+        // The errno of a refusal, so that the test can tell why.
+#if DIGIT_SWAP_TEST_LINUX
+        return linux_hang_up(STDIN_FILENO) == 0 ? 0 : errno;
+#else
+        return ENOTSUP;
+#endif
     }
     return -1;
 }
@@ -102,7 +116,7 @@ pid_t fork_on_a_new_terminal(int& master)
 // group, the program's group would be orphaned, and the kernel discards
 // stop signals sent to an orphaned group.
 [[noreturn]] void run_as_job(
-    int report, int control, Place place, const std::vector<int>& ignored, int out)
+    int report, int control, Place place, const std::vector<int>& ignored, int out, int err)
 {
     // Whatever the test runner was started with, the program starts with
     // signals at their defaults, and a core dump leaves no file. SIGKILL,
@@ -122,6 +136,8 @@ pid_t fork_on_a_new_terminal(int& master)
     // breaking.
     if (out >= 0)
         dup2(out, STDOUT_FILENO);
+    if (err >= 0)
+        dup2(err, STDERR_FILENO);
     dup2(report, 3);
     dup2(control, 4);
     close_on_exec(3);
@@ -279,7 +295,7 @@ Terminal::Terminal()
 {
 }
 
-Terminal::Terminal(Place place, const std::vector<int>& ignored, int out)
+Terminal::Terminal(Place place, const std::vector<int>& ignored, int out, int err)
     : session_(std::make_unique<Session>())
 {
     Session& s = *session_;
@@ -299,7 +315,7 @@ Terminal::Terminal(Place place, const std::vector<int>& ignored, int out)
     }
     s.shell = fork_on_a_new_terminal(s.master);
     if (s.shell == 0)
-        run_as_job(report[1], control[1], place, ignored, out);
+        run_as_job(report[1], control[1], place, ignored, out, err);
     close(report[1]);
     close(control[1]);
     s.report = report[0];
@@ -454,6 +470,8 @@ bool Terminal::input_nonblocking() const
     const int flags = session_->ask(Command::file_flags);
     return flags != -1 && (flags & O_NONBLOCK) != 0;
 }
+
+int Terminal::hang_up_at_the_shell() const { return session_->ask(Command::hang_up); }
 
 #if DIGIT_SWAP_TEST_LINUX
 std::string Terminal::cannot_tell_waits() { return ""; }

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -444,18 +446,55 @@ INSTANTIATE_TEST_SUITE_P(All, UnusualTerminal,
             "no_signal_keys", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ISIG); }}),
     by_name);
 
-// The terminal goes away while the pause waits, as when its window is
-// closed: no key will come, and the program ends at once, unable to write
-// its last line break.
-TEST(HangupAtThePause, EndsWithTheWriteError)
-{
-    Terminal terminal;
-    ASSERT_TRUE(terminal.started());
-    pause(terminal, accepted, accepted_answer);
-    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+// The terminal hung up while the pause waits: no key will come, and the
+// program ends at once. Its standard error is a pipe, where the test can
+// read what it says once the terminal is gone.
+struct HangupAtThePause : testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(terminal.started());
+        err.close_writer();
+        pause(terminal, accepted, accepted_answer);
+        ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    }
 
+    // The program's standard error, once it has ended.
+    std::string said() const { return err.read(write_error.size() + 1); }
+
+    const std::string write_error
+        = "digit_swap: write error: " + std::string(std::strerror(EIO)) + "\n";
+    PipedOutput err;
+    Terminal terminal{Place::in_front, {}, -1, err.writer()};
+};
+
+// As when the terminal's window is closed. Closing it, the kernel wakes the
+// program's read before it hangs the terminal up, so the last line break
+// may still go out, or may fail: the program must say which.
+TEST_F(HangupAtThePause, EndsAtOnceTellingWhetherTheLastWriteFailed)
+{
     terminal.hang_up();
+    const int status = terminal.exit_status();
+    if (status == 0) {
+        EXPECT_EQ(said(), "");
+    } else {
+        EXPECT_EQ(status, 1) << "the program did not end by itself at once";
+        EXPECT_EQ(said(), write_error);
+    }
+}
+
+// Hung up for everyone on it, as when the user is logged out: the kernel
+// puts the hung-up terminal in place before it wakes the read, so the last
+// line break fails every time.
+TEST_F(HangupAtThePause, ForEveryoneOnTheTerminalEndsWithTheWriteError)
+{
+    const int refused = terminal.hang_up_at_the_shell();
+    if (refused == EPERM)
+        GTEST_SKIP() << "only root may hang up a terminal for everyone on it (TIOCVHANGUP)";
+    if (refused == ENOTSUP)
+        GTEST_SKIP() << "only Linux hangs up a terminal for everyone on it (TIOCVHANGUP)";
+    ASSERT_EQ(refused, 0) << std::strerror(refused);
     EXPECT_EQ(terminal.exit_status(), 1);
+    EXPECT_EQ(said(), write_error);
 }
 
 // Another program has left the terminal non-blocking, as the shell and the
