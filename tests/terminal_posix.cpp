@@ -198,12 +198,13 @@ pid_t fork_on_a_new_terminal(int& master)
 
 #if DIGIT_SWAP_TEST_LINUX
 // Linux only: whether process `pid` waits in system call `number` on file
-// descriptor `fd`, or with any first argument for nullptr. Linux names the
+// descriptor `fd`, or with any first argument for nullptr. The descriptor
+// comes between the numbers, which are easily swapped. Linux names the
 // call a process waits in, with its arguments. Under the emulator it names
 // the call that the emulator makes for the program, numbered as this
 // machine's kernel numbers it and not as the program's processor does:
 // there only the descriptor tells.
-bool linux_waits_in(pid_t pid, long number, const char* fd)
+bool linux_waits_in(long number, const char* fd, pid_t pid)
 {
     std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
     long waits_in = -1;
@@ -476,21 +477,21 @@ int Terminal::hang_up_at_the_shell() const { return session_->ask(Command::hang_
 #if DIGIT_SWAP_TEST_LINUX
 std::string Terminal::cannot_tell_waits() { return ""; }
 
-bool Terminal::waits_to_read() const { return linux_waits_in(session_->program, SYS_read, "0x0"); }
+bool Terminal::waits_to_read() const { return linux_waits_in(SYS_read, "0x0", session_->program); }
 
 bool Terminal::waits_to_poll() const
 {
     // Some processors have only ppoll.
 #ifdef SYS_poll
-    if (linux_waits_in(session_->program, SYS_poll, nullptr))
+    if (linux_waits_in(SYS_poll, nullptr, session_->program))
         return true;
 #endif
-    return linux_waits_in(session_->program, SYS_ppoll, nullptr);
+    return linux_waits_in(SYS_ppoll, nullptr, session_->program);
 }
 
 bool Terminal::waits_to_write() const
 {
-    return linux_waits_in(session_->program, SYS_write, "0x1");
+    return linux_waits_in(SYS_write, "0x1", session_->program);
 }
 #else
 std::string Terminal::cannot_tell_waits()
