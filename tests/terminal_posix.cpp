@@ -32,16 +32,18 @@ enum class Command : char {
     give_to_job = 'f', // as `fg` does
     make_nonblocking = 'n', // the terminal the shell shares with the job
     file_flags = 'q',
-    hang_up = 'h', // the terminal, from the shell's side
+    hang_up = 'h', // the terminal, for everyone on it
 };
 
 #if DIGIT_SWAP_TEST_LINUX
 // Linux only: hangs up the terminal on `fd` for everyone who has it open,
-// as vhangup does when a user logs out. Only root may.
+// as vhangup does when a user logs out. Only a process with CAP_SYS_ADMIN
+// may, root as a rule.
 int linux_hang_up(int fd) { return ioctl(fd, TIOCVHANGUP); }
 #endif
 
-// The shell's answer to `command`: 0 or -1 as the system call's, or flags.
+// The shell's answer to `command`: 0 or -1 as the system call's, or flags,
+// or for a hangup 0 or the errno of a refusal.
 int obey(Command command, pid_t job)
 {
     switch (command) {
@@ -54,7 +56,7 @@ int obey(Command command, pid_t job)
     case Command::file_flags:
         return fcntl(STDIN_FILENO, F_GETFL);
     case Command::hang_up:
-        // The errno of a refusal, so that the test can tell why.
+        // The errno, so that the test can tell why it was refused.
 #if DIGIT_SWAP_TEST_LINUX
         return linux_hang_up(STDIN_FILENO) == 0 ? 0 : errno;
 #else
