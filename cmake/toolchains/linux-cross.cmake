@@ -11,9 +11,19 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIGIT_SWAP_TARGET)
 
 set(CMAKE_SYSTEM_NAME Linux)
-# The triplet's first part (aarch64, riscv64, arm), which is also how
-# qemu-user names its emulator for the processor.
+# The triplet's first part (aarch64, i686, powerpc64le, arm).
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${DIGIT_SWAP_TARGET})
+# qemu-user names most of its emulators so too, but one emulator runs
+# every 32-bit x86 processor, and another every ARM of either float ABI,
+# and PowerPC has its own short names.
+set(qemu_processor ${CMAKE_SYSTEM_PROCESSOR})
+if(qemu_processor MATCHES "^i[3-6]86$")
+  set(qemu_processor i386)
+elseif(qemu_processor MATCHES "^arm(v[0-9]+[a-z]*)?(eb)?$")
+  set(qemu_processor arm${CMAKE_MATCH_2})
+elseif(qemu_processor MATCHES "^powerpc(64)?(le)?$")
+  set(qemu_processor ppc${CMAKE_MATCH_1}${CMAKE_MATCH_2})
+endif()
 
 set(CMAKE_C_COMPILER ${DIGIT_SWAP_TARGET}-gcc)
 set(CMAKE_CXX_COMPILER ${DIGIT_SWAP_TARGET}-g++)
@@ -34,7 +44,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # packages for it (libc6:arm64) are installed: a loader and a C library
 # of two builds do not go together. Every program the tests start inherits
 # the same.
-find_program(DIGIT_SWAP_QEMU NAMES qemu-${CMAKE_SYSTEM_PROCESSOR}-static qemu-${CMAKE_SYSTEM_PROCESSOR})
+find_program(DIGIT_SWAP_QEMU NAMES qemu-${qemu_processor}-static qemu-${qemu_processor})
 if(DIGIT_SWAP_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
     QEMU_LD_PREFIX=${CMAKE_FIND_ROOT_PATH}

@@ -1,0 +1,47 @@
+# Cross-builds for Windows with the MinGW-w64 compiler for it, and runs what
+# it builds under Wine. The target is DIGIT_SWAP_TARGET: i686-w64-mingw32
+# for 32-bit Windows on x86 (Debian: g++-mingw-w64-i686-posix, and Wine's
+# 32-bit wine32:i386), x86_64-w64-mingw32 for 64-bit Windows (Debian:
+# g++-mingw-w64-x86-64-posix, and wine64).
+if(NOT DIGIT_SWAP_TARGET MATCHES "^(i686|x86_64)-w64-mingw32$")
+  message(FATAL_ERROR "Set DIGIT_SWAP_TARGET to i686-w64-mingw32 or x86_64-w64-mingw32, "
+    "the MinGW-w64 triplet to build for, not '${DIGIT_SWAP_TARGET}'.")
+endif()
+# Each check's own small project reads this file again, and needs the
+# triplet as well.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES DIGIT_SWAP_TARGET)
+
+set(CMAKE_SYSTEM_NAME Windows)
+# As Windows itself names the processor.
+if(DIGIT_SWAP_TARGET MATCHES "^x86_64")
+  set(CMAKE_SYSTEM_PROCESSOR AMD64)
+  set(wine_launcher wine64)
+else()
+  set(CMAKE_SYSTEM_PROCESSOR x86)
+  set(wine_launcher wine)
+endif()
+
+# The -posix variants: GoogleTest needs std::mutex, which the default win32
+# thread model does not have. GoogleTest's own project enables C as well.
+set(CMAKE_C_COMPILER ${DIGIT_SWAP_TARGET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${DIGIT_SWAP_TARGET}-g++-posix)
+set(CMAKE_RC_COMPILER ${DIGIT_SWAP_TARGET}-windres)
+
+# Headers and libraries come from the target's tree only; programs run
+# during the build come from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${DIGIT_SWAP_TARGET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Test programs, and GoogleTest's listing of them, run under Wine in a
+# prefix of the build tree's own. Debian keeps the launchers that run 32-bit
+# and 64-bit programs, and the server, in /usr/lib/wine.
+find_program(DIGIT_SWAP_WINE ${wine_launcher} HINTS /usr/lib/wine)
+find_program(DIGIT_SWAP_WINESERVER wineserver HINTS /usr/lib/wine)
+if(DIGIT_SWAP_WINE)
+  set(DIGIT_SWAP_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env WINEPREFIX=${DIGIT_SWAP_WINE_PREFIX} WINEDEBUG=-all ${DIGIT_SWAP_WINE})
+endif()
