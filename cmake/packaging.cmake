@@ -72,31 +72,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # man digit_swap needs man, which a minimal system lacks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS man-db)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Without dpkg-shlibdeps CPack only warns, and packs a package that depends
-# on nothing; without file it fails, but only after the build and the
-# tests. A build meant for a Debian package stops at once instead.
-option(DIGIT_SWAP_DEB "Stop at configure time where the Debian package could not be made whole (the deb preset sets it)" OFF)
+# Without dpkg-shlibdeps (Debian: dpkg-dev) CPack only warns, and packs a
+# package that depends on nothing; without file (Debian: file), by which
+# CPack picks out the programs for dpkg-shlibdeps, it fails, but only after
+# the build and the tests. A build meant for a Debian package stops at once
+# instead.
 if(DIGIT_SWAP_DEB)
-  find_program(dpkg_shlibdeps dpkg-shlibdeps NO_CACHE)
-  find_program(file_program file NO_CACHE)
-  set(missing "")
-  if(NOT dpkg_shlibdeps)
-    list(APPEND missing "dpkg-shlibdeps, which finds the libraries the package depends on (Debian: dpkg-dev)")
-  endif()
-  if(NOT file_program)
-    list(APPEND missing "file, by which CPack picks out the programs that dpkg-shlibdeps looks at (Debian: file)")
-  endif()
-  list(LENGTH missing count)
-  if(count GREATER 0)
-    list(JOIN missing "; " missing)
-    if(count EQUAL 1)
-      set(them it)
-    else()
-      set(them them)
-    endif()
-    message(FATAL_ERROR "The Debian package cannot be made without ${missing}. "
-      "Install ${them}, or build with another preset.")
-  endif()
+  find_program(dpkg_shlibdeps dpkg-shlibdeps NO_CACHE REQUIRED)
+  find_program(file_program file NO_CACHE REQUIRED)
   # For another processor, dpkg-shlibdeps learns what the program depends on
   # from that processor's own packages of the libraries it links (found
   # through multiarch), not from the cross compiler's copies of them. apt

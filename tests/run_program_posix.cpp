@@ -66,11 +66,14 @@ struct Pipe {
 Pipe make_pipe()
 {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        fail("pipe2");
+    if (pipe(fds) != 0)
+        fail("pipe");
     Pipe p;
     p.read_end = Fd(fds[0]);
     p.write_end = Fd(fds[1]);
+    for (const int fd : fds)
+        if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+            fail("fcntl FD_CLOEXEC");
     return p;
 }
 
@@ -183,7 +186,8 @@ void take_what_is_waiting(Stream& stream)
 
 } // namespace
 
-bool has_sink(Sink) { return true; }
+// Not every system has a full device: macOS has none.
+bool has_sink(Sink sink) { return sink != Sink::full_device || access("/dev/full", W_OK) == 0; }
 
 Outcome run_program(const Launch& launch)
 {

@@ -35,8 +35,10 @@ public:
     explicit Terminal(const std::string& output_file);
 #else
     // `ignored`: signals the program is started ignoring, as nohup would.
-    // `out`: the program's standard output, where it is not the terminal.
-    explicit Terminal(Place place, const std::vector<int>& ignored = {}, int out = -1);
+    // `out`, `err`: the program's standard output and error, where they are
+    // not the terminal.
+    explicit Terminal(
+        Place place, const std::vector<int>& ignored = {}, int out = -1, int err = -1);
 #endif
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -78,6 +80,11 @@ public:
     // Closes the terminal as a terminal emulator's window closing would:
     // the program's side of it is hung up. Only the exit status is left.
     void hang_up();
+    // Has the stand-in shell, which outlives it, hang the terminal up for
+    // everyone on it, as a logout does; the terminal's master side stays
+    // open. 0, or the errno of the shell's refusal, or -1 if it did not
+    // answer.
+    int hang_up_at_the_shell() const;
     // The stand-in shell's job control: it takes the terminal back for its
     // own process group, which leaves the program in the background, or
     // gives it to the program's group, as `fg` does. False if it could not.
@@ -89,7 +96,9 @@ public:
     bool make_input_nonblocking() const;
     bool input_nonblocking() const;
     // Whether the program waits in a read of its standard input, in a
-    // write to its standard output, or in poll.
+    // write to its standard output, or in poll. Where cannot_tell_waits
+    // gives a reason, they give the program a moment and say it does.
+    static std::string cannot_tell_waits();
     bool waits_to_read() const;
     bool waits_to_write() const;
     bool waits_to_poll() const;

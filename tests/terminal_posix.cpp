@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "emulator.h"
+#include "linux_only.h"
 #include "program.h"
 
 #include <algorithm>
@@ -11,14 +12,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if DIGIT_SWAP_TEST_LINUX
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -30,9 +32,18 @@ enum class Command : char {
     give_to_job = 'f', // as `fg` does
     make_nonblocking = 'n', // the terminal the shell shares with the job
     file_flags = 'q',
+    hang_up = 'h', // the terminal, for everyone on it
 };
 
-// The shell's answer to `command`: 0 or -1 as the system call's, or flags.
+#if DIGIT_SWAP_TEST_LINUX
+// Linux only: hangs up the terminal on `fd` for everyone who has it open,
+// as vhangup does when a user logs out. Only a process with CAP_SYS_ADMIN
+// may, root as a rule.
+int linux_hang_up(int fd) { return ioctl(fd, TIOCVHANGUP); }
+#endif
+
+// The shell's answer to `command`: 0 or -1 as the system call's, or flags,
+// or for a hangup 0 or the errno of a refusal.
 int obey(Command command, pid_t job)
 {
     switch (command) {
@@ -44,8 +55,60 @@ int obey(Command command, pid_t job)
         return fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     case Command::file_flags:
         return fcntl(STDIN_FILENO, F_GETFL);
+    case Command::hang_up:
+        // The errno, so that the test can tell why it was refused.
+#if DIGIT_SWAP_TEST_LINUX
+        return linux_hang_up(STDIN_FILENO) == 0 ? 0 : errno;
+#else
+        return ENOTSUP;
+#endif
     }
     return -1;
+}
+
+bool close_on_exec(int fd) { return fcntl(fd, F_SETFD, FD_CLOEXEC) == 0; }
+
+// Closes every descriptor from `lowest` up, as far as this process may
+// have them open.
+void close_from(int lowest)
+{
+    const long most = sysconf(_SC_OPEN_MAX);
+    for (long fd = lowest; fd < (most > 0 ? most : 1024); ++fd)
+        close(static_cast<int>(fd));
+}
+
+// Starts a child on a new pseudo-terminal, as forkpty does: the child in a
+// session of its own, with the terminal as its controlling terminal and as
+// its standard streams. Returns as fork does, with the terminal's master
+// side in `master` for the parent.
+pid_t fork_on_a_new_terminal(int& master)
+{
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    // Copied: ptsname may use the same buffer for the next call.
+    std::string slave_name;
+    if (master >= 0 && close_on_exec(master) && grantpt(master) == 0 && unlockpt(master) == 0)
+        if (const char* name = ptsname(master); name != nullptr)
+            slave_name = name;
+    const pid_t child = slave_name.empty() ? -1 : fork();
+    if (child < 0 && master >= 0) {
+        close(master);
+        master = -1;
+    }
+    if (child != 0)
+        return child;
+    close(master);
+    // Opened after setsid, the terminal could become the session's
+    // controlling one by itself, as on Linux; TIOCSCTTY makes it so on every
+    // system.
+    const int slave = setsid() < 0 ? -1 : open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0)
+        _exit(127);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (dup2(slave, fd) < 0)
+            _exit(127);
+    if (slave > STDERR_FILENO)
+        close(slave);
+    return 0;
 }
 
 // What a job-control shell does for the program: it runs it as its own
@@ -55,7 +118,7 @@ int obey(Command command, pid_t job)
 // group, the program's group would be orphaned, and the kernel discards
 // stop signals sent to an orphaned group.
 [[noreturn]] void run_as_job(
-    int report, int control, Place place, const std::vector<int>& ignored, int out)
+    int report, int control, Place place, const std::vector<int>& ignored, int out, int err)
 {
     // Whatever the test runner was started with, the program starts with
     // signals at their defaults, and a core dump leaves no file. SIGKILL,
@@ -75,11 +138,13 @@ int obey(Command command, pid_t job)
     // breaking.
     if (out >= 0)
         dup2(out, STDOUT_FILENO);
+    if (err >= 0)
+        dup2(err, STDERR_FILENO);
     dup2(report, 3);
     dup2(control, 4);
-    fcntl(3, F_SETFD, FD_CLOEXEC);
-    fcntl(4, F_SETFD, FD_CLOEXEC);
-    closefrom(5);
+    close_on_exec(3);
+    close_on_exec(4);
+    close_from(5);
 
     const std::vector<std::string> program_command = command_to_start({program_under_test()});
     const std::vector<char*> argv = exec_arguments(program_command);
@@ -133,6 +198,32 @@ int obey(Command command, pid_t job)
     }
 }
 
+#if DIGIT_SWAP_TEST_LINUX
+// Linux only: whether process `pid` waits in system call `number` on file
+// descriptor `fd`, or with any first argument for nullptr. The descriptor
+// comes between the numbers, which are easily swapped. Linux names the
+// call a process waits in, with its arguments. Under the emulator it names
+// the call that the emulator makes for the program, numbered as this
+// machine's kernel numbers it and not as the program's processor does:
+// there only the descriptor tells.
+bool linux_waits_in(long number, const char* fd, pid_t pid)
+{
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long waits_in = -1;
+    std::string on;
+    return call >> waits_in >> on && waits_in >= 0 && (waits_in == number || under_emulator())
+        && (fd == nullptr || on == fd);
+}
+#else
+// Where the system does not say where a process waits, the program is
+// given a moment to get there.
+bool settled()
+{
+    std::this_thread::sleep_for(300ms);
+    return true;
+}
+#endif
+
 } // namespace
 
 bool same_settings(const termios& a, const termios& b)
@@ -183,29 +274,15 @@ struct Terminal::Session {
     }
 
     // What the shell replies to `command`, or -1 if it does not in time.
+    // A shell gone raises no SIGPIPE: the test process ignores it.
     int ask(Command command) const
     {
         int reply = -1;
         pollfd p{control, POLLIN, 0};
-        if (::send(control, &command, 1, MSG_NOSIGNAL) != 1 || poll(&p, 1, 5000) != 1
+        if (write(control, &command, 1) != 1 || poll(&p, 1, 5000) != 1
             || read(control, &reply, sizeof reply) != sizeof reply)
             return -1;
         return reply;
-    }
-
-    // Whether the program waits in system call `number` on file descriptor
-    // `fd`, or with any first argument for nullptr. Linux names the call a
-    // process waits in, with its arguments. Under the emulator it names the
-    // call that the emulator makes for the program, numbered as this
-    // machine's kernel numbers it and not as the program's processor does:
-    // there only the descriptor tells.
-    bool waits_in(long number, const char* fd) const
-    {
-        std::ifstream call("/proc/" + std::to_string(program) + "/syscall");
-        long waits_in = -1;
-        std::string on;
-        return call >> waits_in >> on && waits_in >= 0 && (waits_in == number || under_emulator())
-            && (fd == nullptr || on == fd);
     }
 
     void release_slave()
@@ -221,22 +298,27 @@ Terminal::Terminal()
 {
 }
 
-Terminal::Terminal(Place place, const std::vector<int>& ignored, int out)
+Terminal::Terminal(Place place, const std::vector<int>& ignored, int out, int err)
     : session_(std::make_unique<Session>())
 {
     Session& s = *session_;
+    // A shell gone must fail the test, not end it by SIGPIPE.
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN)); // cannot fail for SIGPIPE
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
+    if (pipe(report) != 0)
         return;
-    int control[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0) {
-        close(report[0]);
-        close(report[1]);
+    int control[2] = {-1, -1};
+    if (!close_on_exec(report[0]) || !close_on_exec(report[1])
+        || socketpair(AF_UNIX, SOCK_STREAM, 0, control) != 0 || !close_on_exec(control[0])
+        || !close_on_exec(control[1])) {
+        for (const int fd : {report[0], report[1], control[0], control[1]})
+            if (fd >= 0)
+                close(fd);
         return;
     }
-    s.shell = forkpty(&s.master, nullptr, nullptr, nullptr);
+    s.shell = fork_on_a_new_terminal(s.master);
     if (s.shell == 0)
-        run_as_job(report[1], control[1], place, ignored, out);
+        run_as_job(report[1], control[1], place, ignored, out, err);
     close(report[1]);
     close(control[1]);
     s.report = report[0];
@@ -392,16 +474,36 @@ bool Terminal::input_nonblocking() const
     return flags != -1 && (flags & O_NONBLOCK) != 0;
 }
 
-bool Terminal::waits_to_read() const { return session_->waits_in(SYS_read, "0x0"); }
+int Terminal::hang_up_at_the_shell() const { return session_->ask(Command::hang_up); }
+
+#if DIGIT_SWAP_TEST_LINUX
+std::string Terminal::cannot_tell_waits() { return ""; }
+
+bool Terminal::waits_to_read() const { return linux_waits_in(SYS_read, "0x0", session_->program); }
 
 bool Terminal::waits_to_poll() const
 {
-    // Some systems have only ppoll.
+    // Some processors have only ppoll.
 #ifdef SYS_poll
-    if (session_->waits_in(SYS_poll, nullptr))
+    if (linux_waits_in(SYS_poll, nullptr, session_->program))
         return true;
 #endif
-    return session_->waits_in(SYS_ppoll, nullptr);
+    return linux_waits_in(SYS_ppoll, nullptr, session_->program);
 }
 
-bool Terminal::waits_to_write() const { return session_->waits_in(SYS_write, "0x1"); }
+bool Terminal::waits_to_write() const
+{
+    return linux_waits_in(SYS_write, "0x1", session_->program);
+}
+#else
+std::string Terminal::cannot_tell_waits()
+{
+    return "only Linux says which system call a process waits in";
+}
+
+bool Terminal::waits_to_read() const { return settled(); }
+
+bool Terminal::waits_to_poll() const { return settled(); }
+
+bool Terminal::waits_to_write() const { return settled(); }
+#endif

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -181,6 +183,27 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
     EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
 
+// How many bytes a pipe holds: as many as a new one takes before a write
+// to it would block.
+std::size_t pipe_capacity()
+{
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0)
+        return 0;
+    std::size_t held = 0;
+    if (fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0) {
+        const std::string filler(4096, '.');
+        for (std::size_t size = filler.size(); size > 0; size /= 2) {
+            ssize_t n = 0;
+            while ((n = write(ends[1], filler.data(), size)) > 0)
+                held += static_cast<std::size_t>(n);
+        }
+    }
+    close(ends[0]);
+    close(ends[1]);
+    return held;
+}
+
 // The program's standard output a pipe that the test reads, and its input
 // still the terminal, as `digit_swap | less` has it.
 class PipedOutput {
@@ -188,7 +211,9 @@ public:
     PipedOutput()
     {
         int ends[2] = {-1, -1};
-        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe(ends), 0);
+        for (const int end : ends)
+            EXPECT_EQ(fcntl(end, F_SETFD, FD_CLOEXEC), 0);
         reader_ = ends[0];
         writer_ = ends[1];
     }
@@ -224,10 +249,10 @@ public:
     // Fills the pipe but for `room` bytes, so that a longer write blocks.
     std::size_t fill_but(std::size_t room) const
     {
-        const int capacity = fcntl(reader_, F_GETPIPE_SZ);
-        if (capacity <= 0 || static_cast<std::size_t>(capacity) < room)
+        const std::size_t capacity = pipe_capacity();
+        if (capacity == 0 || capacity < room)
             return 0;
-        const std::string filler(static_cast<std::size_t>(capacity) - room, '.');
+        const std::string filler(capacity - room, '.');
         return write(writer_, filler.data(), filler.size()) == static_cast<ssize_t>(filler.size())
             ? filler.size()
             : 0;
@@ -266,6 +291,10 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
         if (under_emulator())
             GTEST_SKIP() << "under the emulator the test cannot tell that the program waits for "
                             "the rest of the key, so its stop cannot be timed to come then";
+        if (const std::string why = Terminal::cannot_tell_waits(); !why.empty())
+            GTEST_SKIP() << why
+                         << ", so the stop cannot be timed to come while the program "
+                            "waits for the rest of the key";
         terminal.type(key.before_stop);
         // The pause waits only a moment for the rest: the stop must come in it.
         const auto deadline = std::chrono::steady_clock::now() + 2s;
@@ -417,18 +446,57 @@ INSTANTIATE_TEST_SUITE_P(All, UnusualTerminal,
             "no_signal_keys", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ISIG); }}),
     by_name);
 
-// The terminal goes away while the pause waits, as when its window is
-// closed: no key will come, and the program ends at once, unable to write
-// its last line break.
-TEST(HangupAtThePause, EndsWithTheWriteError)
-{
-    Terminal terminal;
-    ASSERT_TRUE(terminal.started());
-    pause(terminal, accepted, accepted_answer);
-    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+// The terminal hung up while the pause waits: no key will come, and the
+// program ends at once. Its standard error is a pipe, where the test can
+// read what it says once the terminal is gone.
+struct HangupAtThePause : testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(terminal.started());
+        err.close_writer();
+        pause(terminal, accepted, accepted_answer);
+        ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    }
 
+    // The program's standard error, once it has ended.
+    std::string said() const { return err.read(write_error.size() + 1); }
+
+    const std::string write_error
+        = "digit_swap: write error: " + std::string(std::strerror(EIO)) + "\n";
+    PipedOutput err;
+    Terminal terminal{Place::in_front, {}, -1, err.writer()};
+};
+
+// As when the terminal's window is closed. Closing it, the kernel wakes the
+// program's read before it hangs the terminal up, so the last line break
+// may still go out, or may fail: the program must say which.
+TEST_F(HangupAtThePause, EndsAtOnceTellingWhetherTheLastWriteFailed)
+{
     terminal.hang_up();
+    const int status = terminal.exit_status();
+    if (status == 0) {
+        EXPECT_EQ(said(), "");
+    } else {
+        EXPECT_EQ(status, 1) << "the program did not end by itself at once";
+        EXPECT_EQ(said(), write_error);
+    }
+}
+
+// Hung up for everyone on it, as when the user is logged out: the kernel
+// puts the hung-up terminal in place before it wakes the read, so the last
+// line break fails every time.
+TEST_F(HangupAtThePause, ForEveryoneOnTheTerminalEndsWithTheWriteError)
+{
+    const int refused = terminal.hang_up_at_the_shell();
+    if (refused == EPERM)
+        GTEST_SKIP() << "only root may hang up a terminal for everyone on it (TIOCVHANGUP)";
+    if (refused == ENOTSUP)
+        GTEST_SKIP() << "only Linux hangs up a terminal for everyone on it (TIOCVHANGUP)";
+    if (refused == ENOSYS && under_emulator())
+        GTEST_SKIP() << "the emulator does not pass TIOCVHANGUP on to the kernel";
+    ASSERT_EQ(refused, 0) << std::strerror(refused);
     EXPECT_EQ(terminal.exit_status(), 1);
+    EXPECT_EQ(said(), write_error);
 }
 
 // Another program has left the terminal non-blocking, as the shell and the
