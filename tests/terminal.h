@@ -89,7 +89,7 @@ public:
     bool make_input_nonblocking() const;
     bool input_nonblocking() const;
     // Whether the program waits in a read of its standard input, in a
-    // write to its standard output, or in poll.
+    // write to its standard output, or in poll or select.
     bool waits_to_read() const;
     bool waits_to_write() const;
     bool waits_to_poll() const;

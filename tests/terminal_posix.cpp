@@ -396,12 +396,16 @@ bool Terminal::waits_to_read() const { return session_->waits_in(SYS_read, "0x0"
 
 bool Terminal::waits_to_poll() const
 {
-    // Some systems have only ppoll.
+    // Some systems have only ppoll and pselect6.
 #ifdef SYS_poll
     if (session_->waits_in(SYS_poll, nullptr))
         return true;
 #endif
-    return session_->waits_in(SYS_ppoll, nullptr);
+#ifdef SYS_select
+    if (session_->waits_in(SYS_select, nullptr))
+        return true;
+#endif
+    return session_->waits_in(SYS_ppoll, nullptr) || session_->waits_in(SYS_pselect6, nullptr);
 }
 
 bool Terminal::waits_to_write() const { return session_->waits_in(SYS_write, "0x1"); }
