@@ -51,6 +51,24 @@ std::string repeated(std::string_view text, int times)
         all += text;
     return all;
 }
+
+// `size` bytes of pasted shell commands, each line ended as Enter ends it.
+std::string pasted_commands(std::size_t size)
+{
+    std::string all;
+    while (all.size() < size)
+        all += "echo pasted line " + std::to_string(all.size()) + "\r";
+    return all.substr(0, size);
+}
+
+// `text` as a slow line brings it, a byte at a time.
+std::vector<std::string> bytes_of(const std::string& text)
+{
+    std::vector<std::string> bytes;
+    for (const char c : text)
+        bytes.emplace_back(1, c);
+    return bytes;
+}
 #endif
 
 // Whether what the terminal was sent shows `screen` at its end.
@@ -129,6 +147,8 @@ struct Circumstances {
     // Stopped and continued between the key's first two parts.
     bool stopped_between_parts = false;
 #endif
+    // How long the keyboard takes between two parts of the key.
+    std::chrono::milliseconds between_parts = 10ms;
 };
 
 struct KeyboardSession {
@@ -197,7 +217,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
 
     for (std::size_t part = 0; part < s.key.size(); ++part) {
         if (part > 0)
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(with.between_parts);
 #ifndef _WIN32
         if (part == 1 && with.stopped_between_parts) {
             terminal.send(SIGTSTP);
@@ -280,6 +300,12 @@ const KeyboardSession sessions[] = {
     // A paste comes as one key press, however long.
     {"pasted_letters", "12345", {"a" + repeated("\xd8\xb3", 40)}, " New Number=14325\n"},
     {"pasted_arrow_keys", "12345", {repeated("\x1b[A", 22)}, " New Number=14325\n"},
+    // And so does a paste that comes in pieces: over a 9600-baud line,
+    // or from a terminal that passes it on as the program reads.
+    {"paste_a_byte_a_millisecond", "12345", bytes_of(pasted_commands(32)), " New Number=14325\n",
+        {.between_parts = 1ms}},
+    {"paste_in_two_pieces", "12345", {pasted_commands(1000), pasted_commands(1000)},
+        " New Number=14325\n", {.between_parts = 5ms}},
 #endif
 };
 

@@ -64,6 +64,9 @@ public:
     int ending_signal();
     // Whether the program stops within a few seconds.
     bool stops_in_time() const;
+    // Forgets the stops reported so far, so that a storm of them cannot
+    // fill the report.
+    void forget_stops() const;
     termios settings() const;
     // Changes the terminal's settings from outside the program, as a shell
     // or `stty` on the same terminal would.
@@ -83,6 +86,9 @@ public:
     // gives it to the program's group, as `fg` does. False if it could not.
     bool take_back() const;
     bool give_to_program() const;
+    // Has the stand-in shell start the program again, as a second job in
+    // front, as `digit_swap` typed at the shell does; false if it could not.
+    bool start_another();
     // Leaves the terminal non-blocking for all who share the shell's open
     // terminal, the program among them, as a program run at the shell may;
     // and whether it is.

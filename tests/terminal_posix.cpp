@@ -30,6 +30,7 @@ enum class Command : char {
     give_to_job = 'f', // as `fg` does
     make_nonblocking = 'n', // the terminal the shell shares with the job
     file_flags = 'q',
+    start_another = 'a', // the program again, as a second job in front
 };
 
 // The shell's answer to `command`: 0 or -1 as the system call's, or flags.
@@ -44,6 +45,8 @@ int obey(Command command, pid_t job)
         return fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
     case Command::file_flags:
         return fcntl(STDIN_FILENO, F_GETFL);
+    case Command::start_another:
+        break; // the shell starts the job itself
     }
     return -1;
 }
@@ -84,23 +87,28 @@ int obey(Command command, pid_t job)
     const std::vector<std::string> program_command = command_to_start({program_under_test()});
     const std::vector<char*> argv = exec_arguments(program_command);
 
-    const pid_t job = fork();
-    if (job == 0) {
-        if (place == Place::own_session) {
-            setsid();
-        } else {
-            setpgid(0, 0);
-            if (place == Place::in_front)
-                tcsetpgrp(STDIN_FILENO, getpgrp());
+    const auto start_job = [&](Place where) {
+        const pid_t started = fork();
+        if (started == 0) {
+            if (where == Place::own_session) {
+                setsid();
+            } else {
+                setpgid(0, 0);
+                if (where == Place::in_front)
+                    tcsetpgrp(STDIN_FILENO, getpgrp());
+            }
+            for (const int s : ignored)
+                static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
+            sigset_t none;
+            sigemptyset(&none);
+            static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
+            execv(argv[0], argv.data());
+            _exit(127);
         }
-        for (const int s : ignored)
-            static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
-        sigset_t none;
-        sigemptyset(&none);
-        static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+        return started;
+    };
+    // The second job, if the test asks for one, is left for the test to end.
+    const pid_t job = start_job(place);
     // The shell outlives a hangup of the terminal, so that it can report
     // how the program ended.
     static_cast<void>(std::signal(SIGHUP, SIG_IGN));
@@ -126,7 +134,8 @@ int obey(Command command, pid_t job)
         if (changed < 0 || (has_command && read(4, &command, 1) != 1))
             _exit(127); // the job is gone, or so is the test
         if (has_command) {
-            const int reply = obey(command, job);
+            const int reply = command == Command::start_another ? start_job(Place::in_front)
+                                                                : obey(command, job);
             if (write(4, &reply, sizeof reply) != sizeof reply)
                 _exit(127);
         }
@@ -148,6 +157,7 @@ struct Terminal::Session {
     int control = -1; // commands to the shell, and its replies
     pid_t shell = -1;
     pid_t program = -1;
+    pid_t another = -1; // the program's second job, if any
     bool ended = false;
     int status = 0;
     termios initial{};
@@ -255,6 +265,8 @@ Terminal::Terminal(Place place, const std::vector<int>& ignored, int out)
 Terminal::~Terminal()
 {
     const Session& s = *session_;
+    if (s.another > 0)
+        kill(s.another, SIGKILL);
     if (s.shell > 0 && !s.ended) {
         if (s.program > 0)
             kill(s.program, SIGKILL);
@@ -304,6 +316,14 @@ int Terminal::ending_signal()
 {
     Session& s = *session_;
     return s.ends_in_time() && WIFSIGNALED(s.status) ? WTERMSIG(s.status) : 0;
+}
+
+void Terminal::forget_stops() const
+{
+    pollfd p{session_->report, POLLIN, 0};
+    char stops[256];
+    while (poll(&p, 1, 0) == 1 && read(session_->report, stops, sizeof stops) > 0)
+        continue;
 }
 
 bool Terminal::stops_in_time() const
@@ -380,6 +400,12 @@ bool Terminal::hold_output() const
 bool Terminal::take_back() const { return session_->ask(Command::take_back) == 0; }
 
 bool Terminal::give_to_program() const { return session_->ask(Command::give_to_job) == 0; }
+
+bool Terminal::start_another()
+{
+    session_->another = session_->ask(Command::start_another);
+    return session_->another > 0;
+}
 
 bool Terminal::make_input_nonblocking() const
 {
