@@ -295,6 +295,10 @@ const KeyboardSession sessions[] = {
     {"four_byte_character_parted", "12345", {"\xf0\x9f\x98", "\x80"}, " New Number=14325\n"},
     {"alt_with_a_letter_parted", "12345", {"\x1b\xc3", "\xa9"}, " New Number=14325\n"},
     {"key_in_three_parts", "12345", {"\x1b", "[15;", "5~"}, " New Number=14325\n"},
+    // Parted by longer than a paste's pieces, though well within the wait
+    // for the rest of a key.
+    {"arrow_key_parted_slowly", "12345", {"\x1b[", "A"}, " New Number=14325\n",
+        {.between_parts = 75ms}},
     {"arrow_key_parted_by_a_stop", "12345", {"\x1b[", "A"}, " New Number=14325\n",
         {.stopped_between_parts = true}},
     // A paste comes as one key press, however long.

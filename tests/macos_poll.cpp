@@ -2,6 +2,10 @@
 // its poll does not support devices, and for a terminal answers POLLNVAL
 // at once, whatever the timeout. Everything else goes to the real poll.
 
+// glibc's fortified poll is an inline wrapper in its header, which this
+// definition could not stand beside.
+#undef _FORTIFY_SOURCE
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
