@@ -299,6 +299,8 @@ const KeyboardSession sessions[] = {
     // for the rest of a key.
     {"arrow_key_parted_slowly", "12345", {"\x1b[", "A"}, " New Number=14325\n",
         {.between_parts = 75ms}},
+    {"two_byte_letter_parted_slowly", "12345", {"\xc3", "\xa9"}, " New Number=14325\n",
+        {.between_parts = 75ms}},
     {"arrow_key_parted_by_a_stop", "12345", {"\x1b[", "A"}, " New Number=14325\n",
         {.stopped_between_parts = true}},
     // A paste comes as one key press, however long.
