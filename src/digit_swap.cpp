@@ -322,7 +322,7 @@ void block_pause_signals()
 //
 // Neither runs inside the other, nor inside itself, once it has begun.
 // Each blocks the pause signals as the first thing it does: the system
-// has blocked them already through sa_mask, but qemu-user 7.2 runs
+// has blocked them already through sa_mask, but qemu-riscv64 7.2 runs
 // handlers without their sa_mask, and there SIGTTOU left open would stop
 // the program as it puts the terminal back from the background. The
 // signal mask from before the handler comes back only as it returns. In
