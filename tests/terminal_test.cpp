@@ -673,8 +673,10 @@ enum class AtTheShell {
     edits_a_line, // takes it back for its own line editing: no echo, a key at a time
     changes_settings, // takes it back, and the user runs `stty erase ^H -ixon tostop`
     turns_off_flow_control, // takes it back, and the user runs `stty -ixon`
-    // Takes it back, and the user runs digit_swap again, up to its pause:
-    // the terminal then has the pause's own settings, but not this pause's.
+    // Takes it back, and the user runs digit_swap again, up to its pause.
+    // The terminal then has another pause's single-key settings: here a
+    // copy of this pause's own, mark and all, so that only what this pause
+    // still holds tells them apart.
     pauses_again,
     pauses_again_after_stty_intr, // the same, run after `stty intr ^X`
     leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
@@ -796,6 +798,8 @@ const JobControl job_control[] = {
     // Another pause in front. One stopped by SIGSTOP still holds the
     // terminal, and tells the settings apart by the interrupt key alone; one
     // that put the terminal back for its stop has nothing left to put back.
+    // A second pause run for real, with a mark of its own, is
+    // AnotherJobInFront.APauseContinuedBehindAnotherLeavesItAlone.
     {"terminal_stop_then_the_back_under_another_pause", SIGTSTP, AtTheShell::pauses_again, true},
     {"stop_signal_then_the_back_under_another_pause_with_other_keys", SIGSTOP,
         AtTheShell::pauses_again_after_stty_intr, true},
