@@ -51,6 +51,24 @@ std::string repeated(std::string_view text, int times)
         all += text;
     return all;
 }
+
+// `size` bytes of pasted shell commands, each line ended as Enter ends it.
+std::string pasted_commands(std::size_t size)
+{
+    std::string all;
+    while (all.size() < size)
+        all += "echo pasted line " + std::to_string(all.size()) + "\r";
+    return all.substr(0, size);
+}
+
+// `text` as a slow line brings it, a byte at a time.
+std::vector<std::string> bytes_of(const std::string& text)
+{
+    std::vector<std::string> bytes;
+    for (const char c : text)
+        bytes.emplace_back(1, c);
+    return bytes;
+}
 #endif
 
 // Whether what the terminal was sent shows `screen` at its end.
@@ -129,6 +147,10 @@ struct Circumstances {
     // Stopped and continued between the key's first two parts.
     bool stopped_between_parts = false;
 #endif
+    // How long the keyboard takes between two parts of the key, and the
+    // longest it may take for the row to tell anything.
+    std::chrono::milliseconds between_parts = 10ms;
+    std::optional<std::chrono::milliseconds> most_between_parts;
 };
 
 struct KeyboardSession {
@@ -195,9 +217,15 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
 
+    auto last_part = std::chrono::steady_clock::now();
     for (std::size_t part = 0; part < s.key.size(); ++part) {
         if (part > 0)
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(with.between_parts);
+        // A machine so busy that the test slept far longer than it asked
+        // cannot tell whether the pause waited as long as it should.
+        if (part > 0 && with.most_between_parts
+            && std::chrono::steady_clock::now() - last_part > *with.most_between_parts)
+            GTEST_SKIP() << "the parts of the key came too far apart on this busy machine";
 #ifndef _WIN32
         if (part == 1 && with.stopped_between_parts) {
             terminal.send(SIGTSTP);
@@ -208,6 +236,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
         }
 #endif
         terminal.type(s.key[part]);
+        last_part = std::chrono::steady_clock::now();
     }
     const auto pressed = std::chrono::steady_clock::now();
     EXPECT_EQ(terminal.exit_status(), 0);
@@ -275,11 +304,23 @@ const KeyboardSession sessions[] = {
     {"four_byte_character_parted", "12345", {"\xf0\x9f\x98", "\x80"}, " New Number=14325\n"},
     {"alt_with_a_letter_parted", "12345", {"\x1b\xc3", "\xa9"}, " New Number=14325\n"},
     {"key_in_three_parts", "12345", {"\x1b", "[15;", "5~"}, " New Number=14325\n"},
+    // Parted by longer than the 50 ms the pause waits for more of a paste,
+    // though within the 100 ms it waits for the rest of a key.
+    {"arrow_key_parted_slowly", "12345", {"\x1b[", "A"}, " New Number=14325\n",
+        {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {"two_byte_letter_parted_slowly", "12345", {"\xc3", "\xa9"}, " New Number=14325\n",
+        {.between_parts = 60ms, .most_between_parts = 80ms}},
     {"arrow_key_parted_by_a_stop", "12345", {"\x1b[", "A"}, " New Number=14325\n",
         {.stopped_between_parts = true}},
     // A paste comes as one key press, however long.
     {"pasted_letters", "12345", {"a" + repeated("\xd8\xb3", 40)}, " New Number=14325\n"},
     {"pasted_arrow_keys", "12345", {repeated("\x1b[A", 22)}, " New Number=14325\n"},
+    // And so does a paste that comes in pieces: over a 9600-baud line,
+    // or from a terminal that passes it on as the program reads.
+    {"paste_a_byte_a_millisecond", "12345", bytes_of(pasted_commands(32)), " New Number=14325\n",
+        {.between_parts = 1ms}},
+    {"paste_in_two_pieces", "12345", {pasted_commands(1000), pasted_commands(1000)},
+        " New Number=14325\n", {.between_parts = 5ms}},
 #endif
 };
 

@@ -66,6 +66,9 @@ public:
     int ending_signal();
     // Whether the program stops within a few seconds.
     bool stops_in_time() const;
+    // Forgets the stops reported so far, so that a storm of them cannot
+    // fill the report.
+    void forget_stops() const;
     termios settings() const;
     // Changes the terminal's settings from outside the program, as a shell
     // or `stty` on the same terminal would.
@@ -90,13 +93,16 @@ public:
     // gives it to the program's group, as `fg` does. False if it could not.
     bool take_back() const;
     bool give_to_program() const;
+    // Has the stand-in shell start the program again, as a second job in
+    // front, as `digit_swap` typed at the shell does; false if it could not.
+    bool start_another();
     // Leaves the terminal non-blocking for all who share the shell's open
     // terminal, the program among them, as a program run at the shell may;
     // and whether it is.
     bool make_input_nonblocking() const;
     bool input_nonblocking() const;
     // Whether the program waits in a read of its standard input, in a
-    // write to its standard output, or in poll. Where cannot_tell_waits
+    // write to its standard output, or in poll or select. Where cannot_tell_waits
     // gives a reason, they give the program a moment and say it does.
     static std::string cannot_tell_waits();
     bool waits_to_read() const;

@@ -33,6 +33,7 @@ enum class Command : char {
     make_nonblocking = 'n', // the terminal the shell shares with the job
     file_flags = 'q',
     hang_up = 'h', // the terminal, for everyone on it
+    start_another = 'a', // the program again, as a second job in front
 };
 
 #if DIGIT_SWAP_TEST_LINUX
@@ -62,6 +63,8 @@ int obey(Command command, pid_t job)
 #else
         return ENOTSUP;
 #endif
+    case Command::start_another:
+        break; // the shell starts the job itself
     }
     return -1;
 }
@@ -149,23 +152,28 @@ pid_t fork_on_a_new_terminal(int& master)
     const std::vector<std::string> program_command = command_to_start({program_under_test()});
     const std::vector<char*> argv = exec_arguments(program_command);
 
-    const pid_t job = fork();
-    if (job == 0) {
-        if (place == Place::own_session) {
-            setsid();
-        } else {
-            setpgid(0, 0);
-            if (place == Place::in_front)
-                tcsetpgrp(STDIN_FILENO, getpgrp());
+    const auto start_job = [&](Place where) {
+        const pid_t started = fork();
+        if (started == 0) {
+            if (where == Place::own_session) {
+                setsid();
+            } else {
+                setpgid(0, 0);
+                if (where == Place::in_front)
+                    tcsetpgrp(STDIN_FILENO, getpgrp());
+            }
+            for (const int s : ignored)
+                static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
+            sigset_t none;
+            sigemptyset(&none);
+            static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
+            execv(argv[0], argv.data());
+            _exit(127);
         }
-        for (const int s : ignored)
-            static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
-        sigset_t none;
-        sigemptyset(&none);
-        static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+        return started;
+    };
+    // The second job, if the test asks for one, is left for the test to end.
+    const pid_t job = start_job(place);
     // The shell outlives a hangup of the terminal, so that it can report
     // how the program ended.
     static_cast<void>(std::signal(SIGHUP, SIG_IGN));
@@ -191,7 +199,8 @@ pid_t fork_on_a_new_terminal(int& master)
         if (changed < 0 || (has_command && read(4, &command, 1) != 1))
             _exit(127); // the job is gone, or so is the test
         if (has_command) {
-            const int reply = obey(command, job);
+            const int reply = command == Command::start_another ? start_job(Place::in_front)
+                                                                : obey(command, job);
             if (write(4, &reply, sizeof reply) != sizeof reply)
                 _exit(127);
         }
@@ -239,6 +248,7 @@ struct Terminal::Session {
     int control = -1; // commands to the shell, and its replies
     pid_t shell = -1;
     pid_t program = -1;
+    pid_t another = -1; // the program's second job, if any
     bool ended = false;
     int status = 0;
     termios initial{};
@@ -337,6 +347,8 @@ Terminal::Terminal(Place place, const std::vector<int>& ignored, int out, int er
 Terminal::~Terminal()
 {
     const Session& s = *session_;
+    if (s.another > 0)
+        kill(s.another, SIGKILL);
     if (s.shell > 0 && !s.ended) {
         if (s.program > 0)
             kill(s.program, SIGKILL);
@@ -386,6 +398,14 @@ int Terminal::ending_signal()
 {
     Session& s = *session_;
     return s.ends_in_time() && WIFSIGNALED(s.status) ? WTERMSIG(s.status) : 0;
+}
+
+void Terminal::forget_stops() const
+{
+    pollfd p{session_->report, POLLIN, 0};
+    char stops[256];
+    while (poll(&p, 1, 0) == 1 && read(session_->report, stops, sizeof stops) > 0)
+        continue;
 }
 
 bool Terminal::stops_in_time() const
@@ -463,6 +483,12 @@ bool Terminal::take_back() const { return session_->ask(Command::take_back) == 0
 
 bool Terminal::give_to_program() const { return session_->ask(Command::give_to_job) == 0; }
 
+bool Terminal::start_another()
+{
+    session_->another = session_->ask(Command::start_another);
+    return session_->another > 0;
+}
+
 bool Terminal::make_input_nonblocking() const
 {
     return session_->ask(Command::make_nonblocking) == 0;
@@ -483,12 +509,17 @@ bool Terminal::waits_to_read() const { return linux_waits_in(SYS_read, "0x0", se
 
 bool Terminal::waits_to_poll() const
 {
-    // Some processors have only ppoll.
+    // Some systems have only ppoll and pselect6.
 #ifdef SYS_poll
     if (linux_waits_in(SYS_poll, nullptr, session_->program))
         return true;
 #endif
-    return linux_waits_in(SYS_ppoll, nullptr, session_->program);
+#ifdef SYS_select
+    if (linux_waits_in(SYS_select, nullptr, session_->program))
+        return true;
+#endif
+    return linux_waits_in(SYS_ppoll, nullptr, session_->program)
+        || linux_waits_in(SYS_pselect6, nullptr, session_->program);
 }
 
 bool Terminal::waits_to_write() const

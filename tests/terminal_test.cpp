@@ -25,6 +25,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -130,6 +132,107 @@ TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
     terminal.type("x");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(same_settings(terminal.settings(), before));
+}
+
+// As under `ulimit -i 0`: no signal can be queued, so raise cannot send a
+// real-time signal on to the program once its handler has put the
+// terminal back, but kill can.
+TEST(SignalAtThePause, EndsByARealTimeSignalThatCannotBeQueued)
+{
+#if defined(SIGRTMIN) && defined(RLIMIT_SIGPENDING)
+    if (const std::string why = kept_by_emulator(SIGRTMIN); !why.empty())
+        GTEST_SKIP() << why;
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_SIGPENDING, &limit), 0);
+    const rlimit none{0, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_SIGPENDING, &none), 0);
+    Terminal terminal;
+    ASSERT_EQ(setrlimit(RLIMIT_SIGPENDING, &limit), 0);
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+
+    terminal.send(SIGRTMIN);
+    EXPECT_EQ(terminal.ending_signal(), SIGRTMIN);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+#else
+    GTEST_SKIP() << "this system has no real-time signals, or no limit on queued signals";
+#endif
+}
+
+// Stops and continues one after another as fast as they can be sent, as
+// from `while kill -TSTP $pid && kill -CONT $pid; do :; done`, at the pause
+// or from the answer on, through the pause's first take of the terminal:
+// each handler runs to its end before the next, and the pause ends with
+// its key and the terminal as it was.
+struct Storm {
+    const char* name;
+    int stop_signal;
+    bool from_the_answer = false;
+};
+
+class StormAtThePause : public testing::TestWithParam<Storm> { };
+
+TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
+{
+    const Storm& storm = GetParam();
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    termios before{};
+    if (storm.from_the_answer) {
+        EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+        before = terminal.settings();
+        terminal.type(accepted + "\r");
+    } else {
+        before = pause(terminal, accepted, accepted_answer);
+    }
+
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < end && terminal.still_running()) {
+        terminal.send(storm.stop_signal);
+        terminal.send(SIGCONT);
+        terminal.forget_stops();
+    }
+    // A stop whose handler ran after the last continue has stopped the
+    // program again.
+    for (int i = 0; i < 30; ++i) {
+        terminal.send(SIGCONT);
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(terminal.still_running())
+        << "the storm ended the program by signal " << terminal.ending_signal();
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, StormAtThePause,
+    testing::Values(Storm{"terminal_stops", SIGTSTP}, Storm{"background_writes", SIGTTOU},
+        Storm{"terminal_stops_from_the_answer", SIGTSTP, true}),
+    by_name);
+
+// SIGCONT every 50 ms, as from a job-control loop: the moment the pause
+// gives the escape key to come whole must not start over at each.
+TEST(ContinuedAgainAndAgain, EscapeKeyStillEndsThePause)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.type("\x1b");
+    const auto typed = std::chrono::steady_clock::now();
+    while (terminal.still_running() && std::chrono::steady_clock::now() - typed < 2s) {
+        terminal.send(SIGCONT);
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, 800ms)
+        << "the pause took too long to end after the key";
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.left_to_read(), "");
 }
 
 class StopAtThePause : public testing::TestWithParam<PauseSignal> { };
@@ -523,6 +626,57 @@ TEST(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
     EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
 }
 
+// The same terminal, its output held with Ctrl-S as the answer is
+// written: the answer waits until Ctrl-Q lets it out, and none of it is lost.
+TEST(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    ASSERT_TRUE(terminal.make_input_nonblocking());
+    terminal.type("\x13" + accepted + "\r");
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_poll(); }));
+    std::this_thread::sleep_for(100ms);
+
+    terminal.type("\x11");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
+// macOS's poll does not support devices: for a terminal it answers
+// POLLNVAL at once. Under a stand-in for it, put before the C library's,
+// one key must still end the pause.
+TEST(MacosPoll, OneKeyEndsThePause)
+{
+#ifdef DIGIT_SWAP_MACOS_POLL
+    const char* const sanitizer_options = getenv("ASAN_OPTIONS");
+    const std::string options_before = sanitizer_options != nullptr ? sanitizer_options : "";
+    // AddressSanitizer wants to come first, before any library put in front.
+    ASSERT_EQ(setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:" + options_before).c_str(), 1), 0);
+    ASSERT_EQ(setenv("LD_PRELOAD", DIGIT_SWAP_MACOS_POLL, 1), 0);
+    Terminal terminal;
+    ASSERT_EQ(unsetenv("LD_PRELOAD"), 0);
+    ASSERT_EQ(sanitizer_options != nullptr ? setenv("ASAN_OPTIONS", options_before.c_str(), 1)
+                                           : unsetenv("ASAN_OPTIONS"),
+        0);
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+#else
+    GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another poll";
+#endif
+}
+
 // The terminal put back whoever is in front on it.
 
 // As `setsid digit_swap` from a shell: the terminal is not the program's
@@ -587,11 +741,16 @@ enum class AtTheShell {
     edits_a_line, // takes it back for its own line editing: no echo, a key at a time
     changes_settings, // takes it back, and the user runs `stty erase ^H -ixon tostop`
     turns_off_flow_control, // takes it back, and the user runs `stty -ixon`
-    // Takes it back, and the user runs digit_swap again, up to its pause:
-    // the terminal then has the pause's own settings, but not this pause's.
+    // Takes it back, and the user runs digit_swap again, up to its pause.
+    // The terminal then has another pause's single-key settings: here a
+    // copy of this pause's own, mark and all, so that only what this pause
+    // still holds tells them apart.
     pauses_again,
     pauses_again_after_stty_intr, // the same, run after `stty intr ^X`
     leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
+    // Takes it back with its own settings, and puts the job's own back at
+    // `fg`, as ksh93 and fish do.
+    keeps_the_jobs_settings,
 };
 
 struct JobControl {
@@ -616,6 +775,7 @@ std::optional<termios> settings_at_the_shell(AtTheShell shell, const SettingsSoF
     case AtTheShell::leaves_input_nonblocking:
         return std::nullopt;
     case AtTheShell::resets:
+    case AtTheShell::keeps_the_jobs_settings:
         break;
     case AtTheShell::edits_a_line:
         settings->c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -675,6 +835,8 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     } else if (job.shell != AtTheShell::nothing) {
         ASSERT_TRUE(terminal.give_to_program());
     }
+    if (job.shell == AtTheShell::keeps_the_jobs_settings)
+        terminal.set_settings(pauses);
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }))
         << "the continued pause did not take single-key mode again";
@@ -704,10 +866,14 @@ const JobControl job_control[] = {
     // Another pause in front. One stopped by SIGSTOP still holds the
     // terminal, and tells the settings apart by the interrupt key alone; one
     // that put the terminal back for its stop has nothing left to put back.
+    // A second pause run for real, with a mark of its own, is
+    // AnotherJobInFront.APauseContinuedBehindAnotherLeavesItAlone.
     {"terminal_stop_then_the_back_under_another_pause", SIGTSTP, AtTheShell::pauses_again, true},
     {"stop_signal_then_the_back_under_another_pause_with_other_keys", SIGSTOP,
         AtTheShell::pauses_again_after_stty_intr, true},
     {"terminal_stop_and_input_left_nonblocking", SIGTSTP, AtTheShell::leaves_input_nonblocking},
+    {"stop_signal_then_the_back_under_a_shell_that_keeps_the_jobs_settings", SIGSTOP,
+        AtTheShell::keeps_the_jobs_settings, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, JobControlAtThePause, testing::ValuesIn(job_control), by_name);
@@ -744,6 +910,45 @@ TEST_P(AnotherJobInFront, TerminalIsPutBackWithoutAStop)
 
 INSTANTIATE_TEST_SUITE_P(All, AnotherJobInFront,
     testing::Values(FromTheBack{"key", "x"}, FromTheBack{"terminate", "", SIGTERM}), by_name);
+
+// `kill -STOP` at the pause, `digit_swap` again at the shell, and at the
+// second pause `kill -CONT` to the first, which goes on in the back. The
+// two pauses' single-key settings are the same but for whose they are:
+// the first must leave the second's alone, and once the second has ended
+// and the first is in front again, put back the shell's.
+TEST(AnotherJobInFront, APauseContinuedBehindAnotherLeavesItAlone)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+    terminal.send(SIGSTOP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.take_back());
+    terminal.set_settings(before);
+
+    ASSERT_TRUE(terminal.start_another());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), pause_dialogue + std::string(prompt));
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue + pause_dialogue);
+    ASSERT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    const termios second_pause = terminal.settings();
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(terminal.stops_in_time()) << "continued in the back, it did not stop to read";
+    EXPECT_TRUE(same_settings(terminal.settings(), second_pause))
+        << "the first pause wrote over the second's settings";
+
+    terminal.type("x");
+    EXPECT_TRUE(ends_with(terminal.output_once(ending_with("\r\n")), "\r\n"));
+    EXPECT_TRUE(Terminal::soon([&] { return same_settings(terminal.settings(), before); }))
+        << "the second pause did not put the terminal back";
+    ASSERT_TRUE(terminal.give_to_program());
+    terminal.send(SIGCONT);
+    EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + pause_dialogue + "\r\n\r\n");
+}
 
 // The kernel discards a stop signal for a process group that no shell
 // controls, such as that of `setsid digit_swap`: the pause, having put the
