@@ -43,6 +43,16 @@ void flush_output()
         output_error = errno != 0 ? errno : EIO;
 }
 
+// 0, or 1 with the reason on standard error where a write to standard
+// output failed: the text is lost, and whoever reads it must know.
+int exit_status()
+{
+    if (output_error == 0)
+        return 0;
+    std::cerr << "digit_swap: write error: " << std::strerror(output_error) << '\n';
+    return 1;
+}
+
 #ifdef _WIN32
 // The command processor's own "pause" waits for a key before the window
 // closes. Piped or redirected input has no one at a keyboard: there it reads
@@ -100,7 +110,11 @@ public:
     }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
-    ~Output() override { std::cout.rdbuf(before_); }
+    ~Output() override
+    {
+        sync();
+        std::cout.rdbuf(before_);
+    }
 
 protected:
     int_type overflow(int_type c) override
@@ -597,11 +611,7 @@ int answer_command_line(int argc, char* argv[])
         if (text != nullptr) {
             std::cout << text;
             flush_output();
-            if (output_error != 0) {
-                std::cerr << "digit_swap: write error: " << std::strerror(output_error) << '\n';
-                return 1;
-            }
-            return 0;
+            return exit_status();
         }
     }
 
@@ -652,10 +662,5 @@ int main(int argc, char* argv[])
     flush_output();
     pause_console();
     flush_output();
-
-    if (output_error != 0) {
-        std::cerr << "digit_swap: write error: " << std::strerror(output_error) << '\n';
-        return 1;
-    }
-    return 0;
+    return exit_status();
 }
