@@ -15,7 +15,6 @@
 #else
 #include <csignal>
 
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -25,7 +24,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,23 +114,6 @@ private:
     std::string path_;
 };
 
-// The program on a terminal, with its standard output in `file` if one is
-// given.
-std::unique_ptr<Terminal> start(const OutputFile* file)
-{
-    if (file == nullptr)
-        return std::make_unique<Terminal>();
-#ifdef _WIN32
-    return std::make_unique<Terminal>(file->path());
-#else
-    const int out = open(file->path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    auto terminal = std::make_unique<Terminal>(Place::in_front, std::vector<int>{}, out);
-    if (out >= 0)
-        close(out);
-    return terminal;
-#endif
-}
-
 // What sets a session apart from one at a plain terminal.
 struct Circumstances {
     // Typed together with the answer line, after its Enter.
@@ -174,8 +155,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
     std::optional<OutputFile> file;
     if (with.output_redirected)
         file.emplace(s.name);
-    const std::unique_ptr<Terminal> started = start(file ? &*file : nullptr);
-    Terminal& terminal = *started;
+    Terminal terminal({.output_file = file ? file->path() : ""});
     ASSERT_TRUE(terminal.started());
 
     // What the file shows, once it shows `screen` at its end or a few

@@ -6,6 +6,7 @@
 
 #include "dialogues.h"
 #include "emulator.h"
+#include "fd.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause, testing::ValuesIn(ending_signals
 
 TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
 {
-    Terminal terminal(Place::in_front, {SIGHUP});
+    Terminal terminal({.ignored = {SIGHUP}});
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
 
@@ -293,17 +294,17 @@ std::size_t pipe_capacity()
     int ends[2] = {-1, -1};
     if (pipe(ends) != 0)
         return 0;
+    const Fd reader(ends[0]);
+    const Fd writer(ends[1]);
     std::size_t held = 0;
-    if (fcntl(ends[1], F_SETFL, O_NONBLOCK) == 0) {
+    if (fcntl(writer.get(), F_SETFL, O_NONBLOCK) == 0) {
         const std::string filler(4096, '.');
         for (std::size_t size = filler.size(); size > 0; size /= 2) {
             ssize_t n = 0;
-            while ((n = write(ends[1], filler.data(), size)) > 0)
+            while ((n = write(writer.get(), filler.data(), size)) > 0)
                 held += static_cast<std::size_t>(n);
         }
     }
-    close(ends[0]);
-    close(ends[1]);
     return held;
 }
 
@@ -315,33 +316,27 @@ public:
     {
         int ends[2] = {-1, -1};
         EXPECT_EQ(pipe(ends), 0);
+        reader_.reset(ends[0]);
+        writer_.reset(ends[1]);
         for (const int end : ends)
             EXPECT_EQ(fcntl(end, F_SETFD, FD_CLOEXEC), 0);
-        reader_ = ends[0];
-        writer_ = ends[1];
-    }
-    PipedOutput(const PipedOutput&) = delete;
-    PipedOutput& operator=(const PipedOutput&) = delete;
-    ~PipedOutput()
-    {
-        close_reader();
-        close_writer();
     }
 
     // For the program to write to: the test's own copy is closed once the
     // program has started, so that the pipe breaks when the reader goes.
-    int writer() const { return writer_; }
-    void close_writer() { close_end(writer_); }
-    void close_reader() { close_end(reader_); }
+    int writer() const { return writer_.get(); }
+    void close_writer() { writer_.reset(); }
+    void close_reader() { reader_.reset(); }
 
     // Exactly `size` bytes, or what came of them within a few seconds.
     std::string read(std::size_t size) const
     {
         std::string got;
         char buffer[4096];
-        pollfd p{reader_, POLLIN, 0};
+        pollfd p{reader_.get(), POLLIN, 0};
         while (got.size() < size && poll(&p, 1, 5000) == 1) {
-            const ssize_t n = ::read(reader_, buffer, std::min(sizeof buffer, size - got.size()));
+            const ssize_t n
+                = ::read(reader_.get(), buffer, std::min(sizeof buffer, size - got.size()));
             if (n <= 0)
                 break;
             got.append(buffer, static_cast<std::size_t>(n));
@@ -356,21 +351,15 @@ public:
         if (capacity == 0 || capacity < room)
             return 0;
         const std::string filler(capacity - room, '.');
-        return write(writer_, filler.data(), filler.size()) == static_cast<ssize_t>(filler.size())
+        return write(writer_.get(), filler.data(), filler.size())
+                == static_cast<ssize_t>(filler.size())
             ? filler.size()
             : 0;
     }
 
 private:
-    static void close_end(int& fd)
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-
-    int reader_ = -1;
-    int writer_ = -1;
+    Fd reader_;
+    Fd writer_;
 };
 
 // A stop at the pause, with the key, or the rest of it, typed while the
@@ -431,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
 TEST(BrokenPipeAtThePause, RestoresTheTerminalThenEndsBySigpipe)
 {
     PipedOutput out;
-    Terminal terminal(Place::in_front, {}, out.writer());
+    Terminal terminal({.out = out.writer()});
     ASSERT_TRUE(terminal.started());
     ASSERT_EQ(out.read(prompt.size()), prompt);
     // Room for the answer line and no more, so that the pause text blocks.
@@ -452,7 +441,7 @@ TEST(BrokenPipeAtThePause, RestoresTheTerminalThenEndsBySigpipe)
 TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
 {
     PipedOutput out;
-    Terminal terminal(Place::in_front, {}, out.writer());
+    Terminal terminal({.out = out.writer()});
     ASSERT_TRUE(terminal.started());
     ASSERT_EQ(out.read(prompt.size()), prompt);
     const std::size_t filled = out.fill_but(accepted_answer.size());
@@ -492,7 +481,7 @@ TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
 TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
 {
     PipedOutput out;
-    Terminal terminal(Place::in_front, {SIGPIPE}, out.writer());
+    Terminal terminal({.ignored = {SIGPIPE}, .out = out.writer()});
     ASSERT_TRUE(terminal.started());
     out.close_writer();
     ASSERT_EQ(out.read(prompt.size()), prompt);
@@ -567,7 +556,7 @@ struct HangupAtThePause : testing::Test {
     const std::string write_error
         = "digit_swap: write error: " + std::string(std::strerror(EIO)) + "\n";
     PipedOutput err;
-    Terminal terminal{Place::in_front, {}, -1, err.writer()};
+    Terminal terminal{TerminalStart{.err = err.writer()}};
 };
 
 // As when the terminal's window is closed. Closing it, the kernel wakes the
@@ -683,7 +672,7 @@ TEST(MacosPoll, OneKeyEndsThePause)
 // controlling terminal, and no job control applies.
 TEST(TerminalOfAnotherSession, WaitsForAKeyAndRestoresTheTerminal)
 {
-    Terminal terminal(Place::own_session);
+    Terminal terminal({.place = Place::own_session});
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
 
@@ -697,7 +686,7 @@ TEST(TerminalOfAnotherSession, WaitsForAKeyAndRestoresTheTerminal)
 // terminal to the job in front as it found it.
 TEST(BackgroundJob, IgnoringJobControlLeavesTheTerminalAlone)
 {
-    Terminal terminal(Place::in_the_back, {SIGTTIN, SIGTTOU});
+    Terminal terminal({.place = Place::in_the_back, .ignored = {SIGTTIN, SIGTTOU}});
     ASSERT_TRUE(terminal.started());
 
     EXPECT_EQ(terminal.exit_status(), 0);
@@ -713,7 +702,8 @@ TEST(BackgroundJob, IgnoringJobControlLeavesWhatWasTypedForTheShell)
     PipedOutput out;
     const std::size_t filled = out.fill_but(0);
     ASSERT_GT(filled, 0U);
-    Terminal terminal(Place::in_the_back, {SIGTTIN, SIGTTOU}, out.writer());
+    Terminal terminal(
+        {.place = Place::in_the_back, .ignored = {SIGTTIN, SIGTTOU}, .out = out.writer()});
     ASSERT_TRUE(terminal.started());
     out.close_writer();
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
@@ -955,7 +945,7 @@ TEST(AnotherJobInFront, APauseContinuedBehindAnotherLeavesItAlone)
 // terminal back for the stop, takes it again at once.
 TEST(TerminalOfAnotherSession, TakesTheTerminalAgainWhenAStopIsDiscarded)
 {
-    Terminal terminal(Place::own_session);
+    Terminal terminal({.place = Place::own_session});
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
 
