@@ -7,6 +7,7 @@
 #include "dialogues.h"
 #include "emulator.h"
 #include "fd.h"
+#include "stty.h"
 #include "terminal.h"
 
 #include <gtest/gtest.h>
@@ -504,7 +505,7 @@ TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
 // terminal back exactly so.
 struct StartingSettings {
     const char* name;
-    void (*change)(termios&);
+    Stty stty;
 };
 
 class UnusualTerminal : public testing::TestWithParam<StartingSettings> { };
@@ -515,7 +516,7 @@ TEST_P(UnusualTerminal, WaitsForOneKeyAndRestoresItsSettings)
     ASSERT_TRUE(terminal.started());
     EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
     termios unusual = terminal.settings();
-    GetParam().change(unusual);
+    change(unusual, GetParam().stty);
     terminal.set_settings(unusual);
     const termios before = terminal.settings();
     terminal.type(accepted + "\r");
@@ -530,12 +531,9 @@ TEST_P(UnusualTerminal, WaitsForOneKeyAndRestoresItsSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, UnusualTerminal,
-    testing::Values(
-        StartingSettings{"no_echo", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ECHO); }},
-        StartingSettings{"raw", [](termios& s) { cfmakeraw(&s); }},
-        StartingSettings{"stop_on_background_output", [](termios& s) { s.c_lflag |= TOSTOP; }},
-        StartingSettings{
-            "no_signal_keys", [](termios& s) { s.c_lflag &= ~static_cast<tcflag_t>(ISIG); }}),
+    testing::Values(StartingSettings{"no_echo", Stty::no_echo}, StartingSettings{"raw", Stty::raw},
+        StartingSettings{"stop_on_background_output", Stty::stop_on_background_output},
+        StartingSettings{"no_signal_keys", Stty::no_signal_keys}),
     by_name);
 
 // The terminal hung up while the pause waits: no key will come, and the
