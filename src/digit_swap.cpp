@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -11,12 +12,17 @@
 #include <string_view>
 
 #ifdef _WIN32
-#include <cstdio>
 #include <io.h>
 #else
-#include <poll.h>
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <streambuf>
+
 #include <signal.h>
+#include <sys/select.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -28,8 +34,23 @@ int output_error = 0;
 
 void flush_output()
 {
-    if (!std::cout.flush() && output_error == 0)
+    // Where cout writes through the C stream, a C++ library may hand it the
+    // text with fwrite, which buffers, and learn nothing of a flush inside
+    // that failed (libc++ does so): the C stream's error indicator keeps it.
+    const bool written
+        = static_cast<bool>(std::cout.flush()) && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written && output_error == 0)
         output_error = errno != 0 ? errno : EIO;
+}
+
+// 0, or 1 with the reason on standard error where a write to standard
+// output failed: the text is lost, and whoever reads it must know.
+int exit_status()
+{
+    if (output_error == 0)
+        return 0;
+    std::cerr << "digit_swap: write error: " << std::strerror(output_error) << '\n';
+    return 1;
 }
 
 #ifdef _WIN32
@@ -42,13 +63,115 @@ void pause_console()
     std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul");
 }
 #else
+// Whether `fd` can be read, or with `to_write` written, within `timeout`
+// milliseconds (-1: however long). The deadline holds across signals, so
+// that one coming again and again, such as SIGCONT every 50 ms, cannot
+// start the wait over each time. select, not poll: macOS's poll does not
+// support devices, and answers POLLNVAL for a terminal at once.
+bool ready_within(int fd, bool to_write, int timeout)
+{
+    // A monotonic clock is there by POSIX.
+    timespec start{};
+    static_cast<void>(clock_gettime(CLOCK_MONOTONIC, &start));
+    for (;;) {
+        timeval left{};
+        if (timeout >= 0) {
+            timespec now{};
+            static_cast<void>(clock_gettime(CLOCK_MONOTONIC, &now));
+            const long long passed
+                = (now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000;
+            const long long microseconds = std::max(0LL, timeout * 1000LL - passed);
+            left.tv_sec = static_cast<time_t>(microseconds / 1000000);
+            left.tv_usec = static_cast<suseconds_t>(microseconds % 1000000);
+        }
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(fd, &fds);
+        const int ready = select(fd + 1, to_write ? nullptr : &fds, to_write ? &fds : nullptr,
+            nullptr, timeout >= 0 ? &left : nullptr);
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0;
+    }
+}
+
+// Standard output written by the program itself, not through the C
+// library's stream. A terminal that another program has left non-blocking
+// refuses a write with EAGAIN while its output is held, as after Ctrl-S,
+// and the C library's stream then drops what it held and reports an error.
+// Here such a write waits until the terminal can take it, and goes on. The
+// file's flags stay as they are: the shell shares them. The first failure
+// is kept in output_error, with its errno.
+class Output : public std::streambuf {
+public:
+    Output()
+        : before_(std::cout.rdbuf(this))
+    {
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() override
+    {
+        sync();
+        std::cout.rdbuf(before_);
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override
+    {
+        const char* next = pbase();
+        const char* const end = pptr();
+        while (next < end) {
+            const ssize_t n = write(STDOUT_FILENO, next, static_cast<std::size_t>(end - next));
+            if (n > 0) {
+                next += n;
+            } else if (n < 0
+                && (errno == EINTR
+                    || ((errno == EAGAIN || errno == EWOULDBLOCK)
+                        && ready_within(STDOUT_FILENO, true, -1)))) {
+                continue;
+            } else {
+                if (output_error == 0)
+                    output_error = n < 0 ? errno : EIO;
+                break;
+            }
+        }
+        // What could not be written is dropped, as the C stream drops it.
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return next == end ? 0 : -1;
+    }
+
+private:
+    std::streambuf* before_;
+    char buffer_[BUFSIZ];
+};
+
+// In place before main writes its prompt, and cout given its own buffer
+// back after main has returned, before the C++ library flushes cout a
+// last time.
+Output output;
+
 // The terminal as it was before the pause took it, and as the pause set it,
-// in the terminal's own words. Only the signal handlers, which block one
-// another, and the program with those signals blocked touch them.
+// in the terminal's own words. Only the signal handlers and the program
+// with the pause signals blocked touch them.
 termios saved_settings{};
 termios single_key_settings{};
-// Set while the terminal may be in single-key mode, so that whatever ends
-// or stops the program puts it back; cleared once it is back.
+// Set while the pause has single-key mode to put back, so that whatever
+// ends or stops the program puts it back; cleared once it is back. Settings
+// of someone else's found on the terminal leave it set: a shell such as
+// ksh93 or fish puts a stopped job's own settings back at `fg`, and the
+// pause must then know them for its own.
 volatile std::sig_atomic_t holds_terminal = 0;
 // Set until the key has been read: a continued pause takes the terminal
 // again only while it still waits.
@@ -63,7 +186,22 @@ volatile std::sig_atomic_t waits_for_key = 0;
 // blocks.
 sigset_t terminal_signals;
 sigset_t pause_signals;
-struct sigaction actions_before_pause[NSIG];
+
+// The largest signal the pause catches. Real-time signals may lie beyond
+// NSIG: FreeBSD's are 65 to 126, with an NSIG of 32.
+int last_pause_signal()
+{
+#ifdef SIGRTMAX
+    return std::max(NSIG - 1, static_cast<int>(SIGRTMAX));
+#else
+    return NSIG - 1;
+#endif
+}
+
+// A place for every signal a signal set can hold, since glibc tells
+// SIGRTMAX only at run time.
+constexpr int signal_slots = static_cast<int>(sizeof(sigset_t) * CHAR_BIT) + 1;
+struct sigaction actions_before_pause[signal_slots];
 
 void collect_pause_signals()
 {
@@ -108,6 +246,23 @@ bool same_settings(const termios& a, const termios& b)
     return true;
 }
 
+// The control characters that mark single-key settings as this pause's,
+// with a byte of its process id each, so that another pause's settings,
+// otherwise the same, are never taken for its own. They edit a line, and
+// single-key mode has no line to edit: without ICANON the terminal takes
+// them as plain bytes (and VWERASE and VREPRINT need IEXTEN too), so
+// whatever they hold, no key does anything through them.
+constexpr int mark_characters[] = {
+    VERASE,
+    VKILL,
+#ifdef VWERASE
+    VWERASE,
+#endif
+#ifdef VREPRINT
+    VREPRINT,
+#endif
+};
+
 // Takes single-key mode, starting from the settings the terminal has now:
 // what someone set while the program was stopped is what "as it was" means
 // from then on. Says whether the pause can wait for its key. A job in the
@@ -121,8 +276,10 @@ bool take_terminal(int when)
     termios now{};
     if (tcgetattr(STDIN_FILENO, &now) != 0)
         return false;
+    // Continued without having stopped, or the shell has put back the
+    // settings the pause had when it stopped.
     if (holds_terminal && same_settings(now, single_key_settings))
-        return true; // continued without having stopped
+        return true;
     saved_settings = now;
     single_key_settings = now;
     // ISIG and IXON off so that Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys
@@ -132,6 +289,11 @@ bool take_terminal(int when)
     single_key_settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IGNCR);
     single_key_settings.c_cc[VMIN] = 1;
     single_key_settings.c_cc[VTIME] = 0;
+    auto mark = static_cast<unsigned long>(getpid());
+    for (const int character : mark_characters) {
+        single_key_settings.c_cc[character] = static_cast<cc_t>(mark & 0xffU);
+        mark >>= 8U;
+    }
     holds_terminal = 1;
     // Read back, since a terminal may keep some settings as they were.
     return tcsetattr(STDIN_FILENO, when, &single_key_settings) == 0
@@ -140,16 +302,18 @@ bool take_terminal(int when)
 
 // Puts the saved settings back, but only over the pause's own: settings
 // that someone else has put on the terminal since, such as a shell after
-// a SIGSTOP, stay. Called with the pause signals blocked, SIGTTOU among
-// them, so that it works from the background too.
+// a SIGSTOP, or another pause in front, stay. Called with the pause
+// signals blocked, SIGTTOU among them, so that it works from the
+// background too.
 void put_settings_back()
 {
     termios now{};
     if (holds_terminal && tcgetattr(STDIN_FILENO, &now) == 0
-        && same_settings(now, single_key_settings))
+        && same_settings(now, single_key_settings)) {
         // A terminal that refuses, such as one hung up, has no one left to see it.
         static_cast<void>(tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings));
-    holds_terminal = 0;
+        holds_terminal = 0;
+    }
 }
 
 void take_terminal_again()
@@ -160,15 +324,34 @@ void take_terminal_again()
         static_cast<void>(take_terminal(TCSANOW));
 }
 
+void block_pause_signals()
+{
+    static_cast<void>(sigprocmask(SIG_BLOCK, &pause_signals, nullptr)); // `how` is valid
+}
+
 // The two handlers make only these calls, each of them async-signal-safe
 // by POSIX: tcgetpgrp and getpgrp (in in_front), tcgetattr and tcsetattr
-// (in take_terminal and put_settings_back), sigaction, raise, sigemptyset,
-// sigaddset and sigprocmask. They keep errno as they found it.
+// (in take_terminal and put_settings_back), getpid, sigaction, raise,
+// kill, sigemptyset, sigaddset and sigprocmask. They keep errno as they
+// found it.
+//
+// Neither runs inside the other, nor inside itself, once it has begun.
+// Each blocks the pause signals as the first thing it does: the system
+// has blocked them already through sa_mask, but qemu-riscv64 7.2 runs
+// handlers without their sa_mask, and there SIGTTOU left open would stop
+// the program as it puts the terminal back from the background. The
+// signal mask from before the handler comes back only as it returns. In
+// between, the one pause signal let through is a handler's own, and only
+// while its action is the default; it is blocked again before the handler
+// is put back, so a copy that came meanwhile waits until the handler has
+// returned. Only the instant before a handler's first call is open, where
+// the system has not blocked them.
 
 // SIGCONT, which continues the program whatever its action: the only
 // notice of a SIGSTOP, which cannot be caught.
 extern "C" void continue_pause(int)
 {
+    block_pause_signals();
     const int saved_errno = errno;
     take_terminal_again();
     errno = saved_errno;
@@ -176,21 +359,26 @@ extern "C" void continue_pause(int)
 
 extern "C" void leave_single_key_mode(int signal_number)
 {
+    block_pause_signals();
     const int saved_errno = errno;
     put_settings_back();
 
     // Now let the signal do what it would have done: end the program, so
     // that its parent sees why, or stop it. sigaction and sigprocmask fail
-    // only for a signal that does not exist.
+    // only for a signal that does not exist. raise fails for a real-time
+    // signal that cannot be queued, as under `ulimit -i 0`; kill delivers
+    // it all the same, only without its queued information.
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     struct sigaction this_handler = {};
     static_cast<void>(sigaction(signal_number, &default_action, &this_handler));
-    static_cast<void>(raise(signal_number));
+    if (raise(signal_number) != 0)
+        static_cast<void>(kill(getpid(), signal_number));
     sigset_t only_this;
     sigemptyset(&only_this);
     sigaddset(&only_this, signal_number);
     static_cast<void>(sigprocmask(SIG_UNBLOCK, &only_this, nullptr));
+    static_cast<void>(sigprocmask(SIG_BLOCK, &only_this, nullptr));
 
     // Continued after a stop, or never stopped: the kernel discards a stop
     // signal for a process group that no shell controls.
@@ -209,7 +397,8 @@ void catch_pause_signals()
     restoring.sa_mask = pause_signals;
     struct sigaction continuing = restoring;
     continuing.sa_handler = continue_pause;
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    const int last = std::min(last_pause_signal(), signal_slots - 1);
+    for (int signal_number = 1; signal_number <= last; ++signal_number) {
         if (sigismember(&pause_signals, signal_number) != 1)
             continue;
         // Each exists, so neither call can fail.
@@ -225,7 +414,8 @@ void catch_pause_signals()
 
 void release_pause_signals()
 {
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+    const int last = std::min(last_pause_signal(), signal_slots - 1);
+    for (int signal_number = 1; signal_number <= last; ++signal_number)
         if (sigismember(&pause_signals, signal_number) == 1)
             static_cast<void>(
                 sigaction(signal_number, &actions_before_pause[signal_number], nullptr));
@@ -282,25 +472,27 @@ private:
 };
 
 // Whether there is input to read within `timeout` milliseconds (-1: however long).
-bool input_within(int timeout)
-{
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = 0;
-    while ((ready = poll(&input, 1, timeout)) < 0 && errno == EINTR)
-        continue;
-    return ready > 0;
-}
+bool input_within(int timeout) { return ready_within(STDIN_FILENO, false, timeout); }
 
-// Reads one key press whole: everything there is to read once its first
-// byte has come, however much a paste brought, and the rest of a key that
-// a slow line parted, which gets a moment to come.
+// How long the pause waits for more after what it has read: the rest of a
+// key that a slow line parted, or the rest of a paste. A paste comes in
+// pieces, as fast as the terminal, tmux or screen can pass them on: a
+// byte a millisecond over a 9600-baud line, or pieces a few milliseconds
+// apart. 50 ms is many times those gaps, and still a delay no one sees
+// when a key ends the pause.
+constexpr int rest_of_a_key = 100;
+constexpr int rest_of_a_paste = 50;
+
+// Reads one key press whole: the rest of a key that a slow line parted,
+// and everything a paste brings, however it is parted, until the terminal
+// has been quiet for a moment.
 void read_key()
 {
-    unsigned char bytes[64];
+    unsigned char bytes[256];
     // Another program may have left the terminal non-blocking: read then
-    // fails with EAGAIN, and poll waits instead. The flag is the shell's
+    // fails with EAGAIN, and select waits instead. The flag is the shell's
     // too, so it stays. Reading comes first: a background job that may not
-    // read gets EIO from read at once, where poll would wait for ever.
+    // read gets EIO from read at once, where select would wait for ever.
     ssize_t n = 0;
     while ((n = read(STDIN_FILENO, bytes, sizeof bytes)) < 0
         && (errno == EINTR || (errno == EAGAIN && input_within(-1))))
@@ -311,8 +503,9 @@ void read_key()
     while (n > 0) {
         for (ssize_t i = 0; i < n; ++i)
             keys.add(bytes[i]);
-        n = input_within(keys.within_a_key() ? 100 : 0) ? read(STDIN_FILENO, bytes, sizeof bytes)
-                                                        : 0;
+        n = input_within(keys.within_a_key() ? rest_of_a_key : rest_of_a_paste)
+            ? read(STDIN_FILENO, bytes, sizeof bytes)
+            : 0;
     }
 }
 
@@ -326,7 +519,8 @@ void pause_console()
     // No signal can find the terminal changed without a way back: the
     // handlers are in place before the first change and go only after the
     // last restore, and holds_terminal is set before each change and
-    // cleared only with the terminal put back, with the handlers blocked.
+    // cleared only with the terminal put back, or at the end, with the
+    // handlers blocked.
     catch_pause_signals();
     waits_for_key = 1;
     // TCSAFLUSH drops what was typed ahead, so only a key pressed at the
@@ -339,7 +533,10 @@ void pause_console()
         read_key();
     }
     waits_for_key = 0;
-    with_pause_signals_blocked(put_settings_back);
+    with_pause_signals_blocked([] {
+        put_settings_back();
+        holds_terminal = 0;
+    });
     release_pause_signals();
     if (shown)
         std::cout << '\n';
@@ -414,11 +611,7 @@ int answer_command_line(int argc, char* argv[])
         if (text != nullptr) {
             std::cout << text;
             flush_output();
-            if (output_error != 0) {
-                std::cerr << "digit_swap: write error: " << std::strerror(output_error) << '\n';
-                return 1;
-            }
-            return 0;
+            return exit_status();
         }
     }
 
@@ -469,10 +662,5 @@ int main(int argc, char* argv[])
     flush_output();
     pause_console();
     flush_output();
-
-    if (output_error != 0) {
-        std::cerr << "digit_swap: write error: " << std::strerror(output_error) << '\n';
-        return 1;
-    }
-    return 0;
+    return exit_status();
 }

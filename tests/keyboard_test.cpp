@@ -13,9 +13,10 @@
 
 #include <process.h>
 #else
+#include "stty.h"
+
 #include <csignal>
 
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +50,24 @@ std::string repeated(std::string_view text, int times)
     for (int i = 0; i < times; ++i)
         all += text;
     return all;
+}
+
+// `size` bytes of pasted shell commands, each line ended as Enter ends it.
+std::string pasted_commands(std::size_t size)
+{
+    std::string all;
+    while (all.size() < size)
+        all += "echo pasted line " + std::to_string(all.size()) + "\r";
+    return all.substr(0, size);
+}
+
+// `text` as a slow line brings it, a byte at a time.
+std::vector<std::string> bytes_of(const std::string& text)
+{
+    std::vector<std::string> bytes;
+    for (const char c : text)
+        bytes.emplace_back(1, c);
+    return bytes;
 }
 #endif
 
@@ -98,23 +116,6 @@ private:
     std::string path_;
 };
 
-// The program on a terminal, with its standard output in `file` if one is
-// given.
-std::unique_ptr<Terminal> start(const OutputFile* file)
-{
-    if (file == nullptr)
-        return std::make_unique<Terminal>();
-#ifdef _WIN32
-    return std::make_unique<Terminal>(file->path());
-#else
-    const int out = open(file->path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    auto terminal = std::make_unique<Terminal>(Place::in_front, std::vector<int>{}, out);
-    if (out >= 0)
-        close(out);
-    return terminal;
-#endif
-}
-
 // What sets a session apart from one at a plain terminal.
 struct Circumstances {
     // Typed together with the answer line, after its Enter.
@@ -125,19 +126,25 @@ struct Circumstances {
     bool output_redirected = false;
 #ifndef _WIN32
     // What `stty` changed on the terminal before the pause.
-    void (*stty)(termios&) = nullptr;
+    Stty stty = Stty::nothing;
     // Stopped and continued between the key's first two parts.
     bool stopped_between_parts = false;
 #endif
+    // How long the keyboard takes between two parts of the key, and the
+    // longest it may take for the row to tell anything.
+    std::chrono::milliseconds between_parts = 10ms;
+    std::optional<std::chrono::milliseconds> most_between_parts;
 };
 
+// Every member but the name has a default, the accepted number answered
+// and one key pressed, so that a row names only what sets it apart.
 struct KeyboardSession {
-    const char* name;
-    const char* typed; // the answer line, before Enter
+    const char* name = "";
+    const char* typed = "12345"; // the answer line, before Enter
     // Pressed at the pause: one key, in the parts a slow line may part it
     // into, or a paste.
-    std::vector<std::string> key;
-    std::string_view answer; // as written, before the terminal's CR LF
+    std::vector<std::string> key{"x"};
+    std::string_view answer = " New Number=14325\n"; // as written, before the terminal's CR LF
     Circumstances with{};
 };
 
@@ -152,8 +159,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
     std::optional<OutputFile> file;
     if (with.output_redirected)
         file.emplace(s.name);
-    const std::unique_ptr<Terminal> started = start(file ? &*file : nullptr);
-    Terminal& terminal = *started;
+    Terminal terminal({.output_file = file ? file->path() : ""});
     ASSERT_TRUE(terminal.started());
 
     // What the file shows, once it shows `screen` at its end or a few
@@ -168,9 +174,9 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
         EXPECT_EQ(render(terminal.output_once(showing(std::string(prompt)))), prompt);
     }
 #ifndef _WIN32
-    if (with.stty != nullptr) {
+    if (with.stty != Stty::nothing) {
         termios changed = terminal.settings();
-        with.stty(changed);
+        change(changed, with.stty);
         terminal.set_settings(changed);
     }
     const termios before = terminal.settings();
@@ -195,9 +201,15 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
 
+    auto last_part = std::chrono::steady_clock::now();
     for (std::size_t part = 0; part < s.key.size(); ++part) {
         if (part > 0)
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(with.between_parts);
+        // A machine so busy that the test slept far longer than it asked
+        // cannot tell whether the pause waited as long as it should.
+        if (part > 0 && with.most_between_parts
+            && std::chrono::steady_clock::now() - last_part > *with.most_between_parts)
+            GTEST_SKIP() << "the parts of the key came too far apart on this busy machine";
 #ifndef _WIN32
         if (part == 1 && with.stopped_between_parts) {
             terminal.send(SIGTSTP);
@@ -208,6 +220,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
         }
 #endif
         terminal.type(s.key[part]);
+        last_part = std::chrono::steady_clock::now();
     }
     const auto pressed = std::chrono::steady_clock::now();
     EXPECT_EQ(terminal.exit_status(), 0);
@@ -238,48 +251,63 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
 }
 
 const KeyboardSession sessions[] = {
-    {"accepted_number", "12345", {"x"}, " New Number=14325\n"},
-    {"error_line", "abc", {"x"}, error_line},
+    {.name = "accepted_number"},
+    {.name = "error_line", .typed = "abc", .answer = error_line},
     // The rest of the answer line is no key press.
-    {"trailing_text", "12345 678", {"x"}, " New Number=14325\n"},
+    {.name = "trailing_text", .typed = "12345 678"},
     // Whoever is at the keyboard gets the pause, wherever the output goes.
-    {"output_to_a_file", "12345", {"x"}, " New Number=14325\n", {.output_redirected = true}},
+    {.name = "output_to_a_file", .with = {.output_redirected = true}},
 #ifndef _WIN32
     // Control keys are keys too, not signals or flow control.
-    {"ctrl_c", "12345", {"\x03"}, " New Number=14325\n"},
-    {"ctrl_d_after_an_error", "abc", {"\x04"}, error_line},
-    {"ctrl_s", "12345", {"\x13"}, " New Number=14325\n"},
-    {"ctrl_q", "12345", {"\x11"}, " New Number=14325\n"},
-    {"ctrl_z", "12345", {"\x1a"}, " New Number=14325\n"},
-    {"ctrl_backslash", "12345", {"\x1c"}, " New Number=14325\n"},
+    {.name = "ctrl_c", .key = {"\x03"}},
+    {.name = "ctrl_d_after_an_error", .typed = "abc", .key = {"\x04"}, .answer = error_line},
+    {.name = "ctrl_s", .key = {"\x13"}},
+    {.name = "ctrl_q", .key = {"\x11"}},
+    {.name = "ctrl_z", .key = {"\x1a"}},
+    {.name = "ctrl_backslash", .key = {"\x1c"}},
     // Only a key pressed at the pause ends it, not one typed before.
-    {"enter_typed_ahead", "12345", {"x"}, " New Number=14325\n", {.typed_ahead = "\r"}},
+    {.name = "enter_typed_ahead", .with = {.typed_ahead = "\r"}},
     // Terminals set to end a read at once, or to drop CRs.
-    {"min_0", "12345", {"x"}, " New Number=14325\n",
-        {.stty = [](termios& t) { t.c_cc[VMIN] = 0; }}},
-    {"igncr", "12345", {"\r"}, " New Number=14325\n",
-        {.enter = "\n", .stty = [](termios& t) { t.c_iflag |= IGNCR; }}},
+    {.name = "min_0", .with = {.stty = Stty::min_0}},
+    {.name = "igncr", .key = {"\r"}, .with = {.enter = "\n", .stty = Stty::igncr}},
     // Keys that send several bytes are taken whole.
-    {"arrow_key", "12345", {"\x1b[A"}, " New Number=14325\n"},
-    {"function_key", "12345", {"\x1bOP"}, " New Number=14325\n"},
-    {"key_with_parameters", "12345", {"\x1b[15;5~"}, " New Number=14325\n"},
-    {"two_byte_letter", "12345", {"\xc3\xa9"}, " New Number=14325\n"},
-    {"four_byte_character", "12345", {"\xf0\x9f\x98\x80"}, " New Number=14325\n"},
-    {"escape_key", "12345", {"\x1b"}, " New Number=14325\n"},
+    {.name = "arrow_key", .key = {"\x1b[A"}},
+    {.name = "function_key", .key = {"\x1bOP"}},
+    {.name = "key_with_parameters", .key = {"\x1b[15;5~"}},
+    {.name = "two_byte_letter", .key = {"\xc3\xa9"}},
+    {.name = "four_byte_character", .key = {"\xf0\x9f\x98\x80"}},
+    {.name = "escape_key", .key = {"\x1b"}},
     // And so are they when a slow line parts them.
-    {"arrow_key_parted", "12345", {"\x1b[", "A"}, " New Number=14325\n"},
-    {"key_with_parameters_parted", "12345", {"\x1b[15;", "5~"}, " New Number=14325\n"},
-    {"function_key_parted", "12345", {"\x1bO", "P"}, " New Number=14325\n"},
-    {"two_byte_letter_parted", "12345", {"\xc3", "\xa9"}, " New Number=14325\n"},
-    {"three_byte_character_parted", "12345", {"\xe2\x82", "\xac"}, " New Number=14325\n"},
-    {"four_byte_character_parted", "12345", {"\xf0\x9f\x98", "\x80"}, " New Number=14325\n"},
-    {"alt_with_a_letter_parted", "12345", {"\x1b\xc3", "\xa9"}, " New Number=14325\n"},
-    {"key_in_three_parts", "12345", {"\x1b", "[15;", "5~"}, " New Number=14325\n"},
-    {"arrow_key_parted_by_a_stop", "12345", {"\x1b[", "A"}, " New Number=14325\n",
-        {.stopped_between_parts = true}},
+    {.name = "arrow_key_parted", .key = {"\x1b[", "A"}},
+    {.name = "key_with_parameters_parted", .key = {"\x1b[15;", "5~"}},
+    {.name = "function_key_parted", .key = {"\x1bO", "P"}},
+    {.name = "two_byte_letter_parted", .key = {"\xc3", "\xa9"}},
+    {.name = "three_byte_character_parted", .key = {"\xe2\x82", "\xac"}},
+    {.name = "four_byte_character_parted", .key = {"\xf0\x9f\x98", "\x80"}},
+    {.name = "alt_with_a_letter_parted", .key = {"\x1b\xc3", "\xa9"}},
+    {.name = "key_in_three_parts", .key = {"\x1b", "[15;", "5~"}},
+    // Parted by longer than the 50 ms the pause waits for more of a paste,
+    // though within the 100 ms it waits for the rest of a key.
+    {.name = "arrow_key_parted_slowly",
+        .key = {"\x1b[", "A"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "two_byte_letter_parted_slowly",
+        .key = {"\xc3", "\xa9"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "arrow_key_parted_by_a_stop",
+        .key = {"\x1b[", "A"},
+        .with = {.stopped_between_parts = true}},
     // A paste comes as one key press, however long.
-    {"pasted_letters", "12345", {"a" + repeated("\xd8\xb3", 40)}, " New Number=14325\n"},
-    {"pasted_arrow_keys", "12345", {repeated("\x1b[A", 22)}, " New Number=14325\n"},
+    {.name = "pasted_letters", .key = {"a" + repeated("\xd8\xb3", 40)}},
+    {.name = "pasted_arrow_keys", .key = {repeated("\x1b[A", 22)}},
+    // And so does a paste that comes in pieces: over a 9600-baud line,
+    // or from a terminal that passes it on as the program reads.
+    {.name = "paste_a_byte_a_millisecond",
+        .key = bytes_of(pasted_commands(32)),
+        .with = {.between_parts = 1ms}},
+    {.name = "paste_in_two_pieces",
+        .key = {pasted_commands(1000), pasted_commands(1000)},
+        .with = {.between_parts = 5ms}},
 #endif
 };
 

@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include "emulator.h"
+#include "fd.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,39 +25,6 @@ namespace {
 {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
-
-// One descriptor owned by this process, closed when it goes out of scope.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd)
-        : fd_(fd)
-    {
-    }
-    Fd(Fd&& other) noexcept
-        : fd_(other.fd_)
-    {
-        other.fd_ = -1;
-    }
-    Fd& operator=(const Fd&) = delete;
-    Fd& operator=(Fd&& other) noexcept
-    {
-        reset(other.fd_);
-        other.fd_ = -1;
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 struct Pipe {
     Fd read_end;

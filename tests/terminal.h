@@ -21,6 +21,23 @@ enum class Place {
 bool same_settings(const termios& a, const termios& b);
 #endif
 
+// How the program is started on its terminal. Every member has a default,
+// so that a start names only what it needs, as a `Launch` does.
+struct TerminalStart {
+    // The program's standard output in this file, as `digit_swap >file`
+    // at a shell or the command processor starts it; "" for the terminal.
+    std::string output_file{};
+#ifndef _WIN32
+    Place place = Place::in_front;
+    // Signals the program is started ignoring, as nohup would.
+    std::vector<int> ignored{};
+    // The program's standard output and error, where they are not the
+    // terminal (or, for the output, the file).
+    int out = -1;
+    int err = -1;
+#endif
+};
+
 // The program just built on a terminal of its own, with the test as the
 // person at the keyboard: a pseudo-terminal on POSIX, a pseudo console on
 // Windows. It keeps everything the terminal was sent, as it was sent; see
@@ -28,18 +45,7 @@ bool same_settings(const termios& a, const termios& b);
 // for Windows; the POSIX one can do more, for signals and job control.
 class Terminal {
 public:
-    Terminal();
-#ifdef _WIN32
-    // With the program's standard output in `output_file`, as
-    // `digit_swap.exe >output_file` at the command processor starts it.
-    explicit Terminal(const std::string& output_file);
-#else
-    // `ignored`: signals the program is started ignoring, as nohup would.
-    // `out`, `err`: the program's standard output and error, where they are
-    // not the terminal.
-    explicit Terminal(
-        Place place, const std::vector<int>& ignored = {}, int out = -1, int err = -1);
-#endif
+    explicit Terminal(const TerminalStart& start = {});
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
     ~Terminal();
@@ -66,6 +72,9 @@ public:
     int ending_signal();
     // Whether the program stops within a few seconds.
     bool stops_in_time() const;
+    // Forgets the stops reported so far, so that a storm of them cannot
+    // fill the report.
+    void forget_stops() const;
     termios settings() const;
     // Changes the terminal's settings from outside the program, as a shell
     // or `stty` on the same terminal would.
@@ -90,13 +99,16 @@ public:
     // gives it to the program's group, as `fg` does. False if it could not.
     bool take_back() const;
     bool give_to_program() const;
+    // Has the stand-in shell start the program again, as a second job in
+    // front, as `digit_swap` typed at the shell does; false if it could not.
+    bool start_another();
     // Leaves the terminal non-blocking for all who share the shell's open
     // terminal, the program among them, as a program run at the shell may;
     // and whether it is.
     bool make_input_nonblocking() const;
     bool input_nonblocking() const;
     // Whether the program waits in a read of its standard input, in a
-    // write to its standard output, or in poll. Where cannot_tell_waits
+    // write to its standard output, or in poll or select. Where cannot_tell_waits
     // gives a reason, they give the program a moment and say it does.
     static std::string cannot_tell_waits();
     bool waits_to_read() const;

@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "emulator.h"
+#include "fd.h"
 #include "linux_only.h"
 #include "program.h"
 
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstddef>
 #include <fstream>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +35,7 @@ enum class Command : char {
     make_nonblocking = 'n', // the terminal the shell shares with the job
     file_flags = 'q',
     hang_up = 'h', // the terminal, for everyone on it
+    start_another = 'a', // the program again, as a second job in front
 };
 
 #if DIGIT_SWAP_TEST_LINUX
@@ -62,6 +65,8 @@ int obey(Command command, pid_t job)
 #else
         return ENOTSUP;
 #endif
+    case Command::start_another:
+        break; // the shell starts the job itself
     }
     return -1;
 }
@@ -81,22 +86,21 @@ void close_from(int lowest)
 // session of its own, with the terminal as its controlling terminal and as
 // its standard streams. Returns as fork does, with the terminal's master
 // side in `master` for the parent.
-pid_t fork_on_a_new_terminal(int& master)
+pid_t fork_on_a_new_terminal(Fd& master)
 {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
+    master.reset(posix_openpt(O_RDWR | O_NOCTTY));
+    const int side = master.get();
     // Copied: ptsname may use the same buffer for the next call.
     std::string slave_name;
-    if (master >= 0 && close_on_exec(master) && grantpt(master) == 0 && unlockpt(master) == 0)
-        if (const char* name = ptsname(master); name != nullptr)
+    if (side >= 0 && close_on_exec(side) && grantpt(side) == 0 && unlockpt(side) == 0)
+        if (const char* name = ptsname(side); name != nullptr)
             slave_name = name;
     const pid_t child = slave_name.empty() ? -1 : fork();
-    if (child < 0 && master >= 0) {
-        close(master);
-        master = -1;
-    }
+    if (child < 0)
+        master.reset();
     if (child != 0)
         return child;
-    close(master);
+    master.reset();
     // Opened after setsid, the terminal could become the session's
     // controlling one by itself, as on Linux; TIOCSCTTY makes it so on every
     // system.
@@ -117,9 +121,10 @@ pid_t fork_on_a_new_terminal(int& master)
 // asks through `control`. Without a parent in the session outside its
 // group, the program's group would be orphaned, and the kernel discards
 // stop signals sent to an orphaned group.
-[[noreturn]] void run_as_job(
-    int report, int control, Place place, const std::vector<int>& ignored, int out, int err)
+[[noreturn]] void run_as_job(int report, int control, const TerminalStart& start, int out)
 {
+    const std::vector<int>& ignored = start.ignored;
+    const int err = start.err;
     // Whatever the test runner was started with, the program starts with
     // signals at their defaults, and a core dump leaves no file. SIGKILL,
     // SIGSTOP and those the C library keeps for itself refuse, as they may.
@@ -149,23 +154,28 @@ pid_t fork_on_a_new_terminal(int& master)
     const std::vector<std::string> program_command = command_to_start({program_under_test()});
     const std::vector<char*> argv = exec_arguments(program_command);
 
-    const pid_t job = fork();
-    if (job == 0) {
-        if (place == Place::own_session) {
-            setsid();
-        } else {
-            setpgid(0, 0);
-            if (place == Place::in_front)
-                tcsetpgrp(STDIN_FILENO, getpgrp());
+    const auto start_job = [&](Place where) {
+        const pid_t started = fork();
+        if (started == 0) {
+            if (where == Place::own_session) {
+                setsid();
+            } else {
+                setpgid(0, 0);
+                if (where == Place::in_front)
+                    tcsetpgrp(STDIN_FILENO, getpgrp());
+            }
+            for (const int s : ignored)
+                static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
+            sigset_t none;
+            sigemptyset(&none);
+            static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
+            execv(argv[0], argv.data());
+            _exit(127);
         }
-        for (const int s : ignored)
-            static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
-        sigset_t none;
-        sigemptyset(&none);
-        static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+        return started;
+    };
+    // The second job, if the test asks for one, is left for the test to end.
+    const pid_t job = start_job(start.place);
     // The shell outlives a hangup of the terminal, so that it can report
     // how the program ended.
     static_cast<void>(std::signal(SIGHUP, SIG_IGN));
@@ -191,7 +201,8 @@ pid_t fork_on_a_new_terminal(int& master)
         if (changed < 0 || (has_command && read(4, &command, 1) != 1))
             _exit(127); // the job is gone, or so is the test
         if (has_command) {
-            const int reply = obey(command, job);
+            const int reply = command == Command::start_another ? start_job(Place::in_front)
+                                                                : obey(command, job);
             if (write(4, &reply, sizeof reply) != sizeof reply)
                 _exit(127);
         }
@@ -233,12 +244,13 @@ bool same_settings(const termios& a, const termios& b)
 }
 
 struct Terminal::Session {
-    int master = -1;
-    int slave = -1; // the test's own hold on the terminal
-    int report = -1; // the job's pid, then a byte each time it stops
-    int control = -1; // commands to the shell, and its replies
+    Fd master;
+    Fd slave; // the test's own hold on the terminal
+    Fd report; // the job's pid, then a byte each time it stops
+    Fd control; // commands to the shell, and its replies
     pid_t shell = -1;
     pid_t program = -1;
+    pid_t another = -1; // the program's second job, if any
     bool ended = false;
     int status = 0;
     termios initial{};
@@ -262,11 +274,11 @@ struct Terminal::Session {
     {
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{master, POLLIN, 0};
+            pollfd p{master.get(), POLLIN, 0};
             if (poll(&p, 1, 50) <= 0)
                 continue;
             char buffer[256];
-            const ssize_t n = read(master, buffer, sizeof buffer);
+            const ssize_t n = read(master.get(), buffer, sizeof buffer);
             if (n <= 0)
                 return; // EIO once every other side is closed
             sent.append(buffer, static_cast<std::size_t>(n));
@@ -278,84 +290,78 @@ struct Terminal::Session {
     int ask(Command command) const
     {
         int reply = -1;
-        pollfd p{control, POLLIN, 0};
-        if (write(control, &command, 1) != 1 || poll(&p, 1, 5000) != 1
-            || read(control, &reply, sizeof reply) != sizeof reply)
+        pollfd p{control.get(), POLLIN, 0};
+        if (write(control.get(), &command, 1) != 1 || poll(&p, 1, 5000) != 1
+            || read(control.get(), &reply, sizeof reply) != sizeof reply)
             return -1;
         return reply;
     }
-
-    void release_slave()
-    {
-        if (slave >= 0)
-            close(slave);
-        slave = -1;
-    }
 };
 
-Terminal::Terminal()
-    : Terminal(Place::in_front)
-{
-}
-
-Terminal::Terminal(Place place, const std::vector<int>& ignored, int out, int err)
+Terminal::Terminal(const TerminalStart& start)
     : session_(std::make_unique<Session>())
 {
     Session& s = *session_;
     // A shell gone must fail the test, not end it by SIGPIPE.
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN)); // cannot fail for SIGPIPE
-    int report[2];
-    if (pipe(report) != 0)
-        return;
+    Fd file;
+    if (!start.output_file.empty())
+        file.reset(open(start.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    const int out = start.output_file.empty() ? start.out : file.get();
+    int report[2] = {-1, -1};
     int control[2] = {-1, -1};
-    if (!close_on_exec(report[0]) || !close_on_exec(report[1])
-        || socketpair(AF_UNIX, SOCK_STREAM, 0, control) != 0 || !close_on_exec(control[0])
-        || !close_on_exec(control[1])) {
-        for (const int fd : {report[0], report[1], control[0], control[1]})
-            if (fd >= 0)
-                close(fd);
+    const bool made = pipe(report) == 0;
+    Fd report_read(report[0]);
+    Fd report_write(report[1]);
+    if (!made || !close_on_exec(report[0]) || !close_on_exec(report[1])
+        || socketpair(AF_UNIX, SOCK_STREAM, 0, control) != 0)
         return;
-    }
+    Fd control_read(control[0]);
+    Fd control_write(control[1]);
+    if (!close_on_exec(control[0]) || !close_on_exec(control[1]))
+        return;
     s.shell = fork_on_a_new_terminal(s.master);
     if (s.shell == 0)
-        run_as_job(report[1], control[1], place, ignored, out, err);
-    close(report[1]);
-    close(control[1]);
-    s.report = report[0];
-    s.control = control[0];
+        run_as_job(report[1], control[1], start, out);
+    // The shell's ends are its own: with the shell gone, reads here end.
+    report_write.reset();
+    control_write.reset();
+    file.reset();
+    s.report = std::move(report_read);
+    s.control = std::move(control_read);
     if (s.shell < 0)
         return;
     // Before the program can have changed anything.
     s.initial = settings();
     // The test's own hold on the terminal keeps what is typed there after
     // the program has ended.
-    s.slave = open(ptsname(s.master), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (read(s.report, &s.program, sizeof s.program) != sizeof s.program)
+    s.slave.reset(open(ptsname(s.master.get()), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (read(s.report.get(), &s.program, sizeof s.program) != sizeof s.program)
         s.program = -1;
 }
 
 Terminal::~Terminal()
 {
     const Session& s = *session_;
+    if (s.another > 0)
+        kill(s.another, SIGKILL);
     if (s.shell > 0 && !s.ended) {
         if (s.program > 0)
             kill(s.program, SIGKILL);
         kill(s.shell, SIGKILL);
         waitpid(s.shell, nullptr, 0);
     }
-    for (const int fd : {s.master, s.report, s.control, s.slave})
-        if (fd >= 0)
-            close(fd);
 }
 
 std::string Terminal::missing() { return ""; }
 
-bool Terminal::started() const { return session_->program > 0 && session_->slave >= 0; }
+bool Terminal::started() const { return session_->program > 0 && session_->slave.get() >= 0; }
 
 void Terminal::type(const std::string& keys)
 {
     // A few keys always fit the terminal's input queue.
-    if (write(session_->master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+    if (write(session_->master.get(), keys.data(), keys.size())
+        != static_cast<ssize_t>(keys.size()))
         session_->sent += "\n(the keys could not be typed)\n";
 }
 
@@ -367,7 +373,7 @@ std::string Terminal::output_once(const std::function<bool(const std::string&)>&
 
 std::string Terminal::output_at_end()
 {
-    session_->release_slave();
+    session_->slave.reset();
     session_->read_output([] { return false; });
     return session_->sent;
 }
@@ -388,25 +394,34 @@ int Terminal::ending_signal()
     return s.ends_in_time() && WIFSIGNALED(s.status) ? WTERMSIG(s.status) : 0;
 }
 
+void Terminal::forget_stops() const
+{
+    pollfd p{session_->report.get(), POLLIN, 0};
+    char stops[256];
+    while (poll(&p, 1, 0) == 1 && read(session_->report.get(), stops, sizeof stops) > 0)
+        continue;
+}
+
 bool Terminal::stops_in_time() const
 {
-    pollfd p{session_->report, POLLIN, 0};
+    pollfd p{session_->report.get(), POLLIN, 0};
     char stopped = 0;
-    return poll(&p, 1, 5000) == 1 && read(session_->report, &stopped, 1) == 1 && stopped == 'S';
+    return poll(&p, 1, 5000) == 1 && read(session_->report.get(), &stopped, 1) == 1
+        && stopped == 'S';
 }
 
 termios Terminal::settings() const
 {
     termios t{};
     // A terminal gone reports settings of all zeros, which match no others.
-    static_cast<void>(tcgetattr(session_->master, &t));
+    static_cast<void>(tcgetattr(session_->master.get(), &t));
     return t;
 }
 
 void Terminal::set_settings(const termios& settings) const
 {
     // A refusal shows in the settings the test reads next.
-    static_cast<void>(tcsetattr(session_->master, TCSANOW, &settings));
+    static_cast<void>(tcsetattr(session_->master.get(), TCSANOW, &settings));
 }
 
 const termios& Terminal::initial_settings() const { return session_->initial; }
@@ -415,7 +430,7 @@ bool Terminal::echoes() const { return (settings().c_lflag & ECHO) != 0; }
 
 std::string Terminal::left_to_read()
 {
-    const int slave = session_->slave;
+    const int slave = session_->slave.get();
     // Out of canonical mode a line not yet ended can be read too.
     const termios before = settings();
     termios raw = before;
@@ -431,16 +446,13 @@ std::string Terminal::left_to_read()
     return left;
 }
 
-void Terminal::hang_up()
-{
-    close(session_->master);
-    session_->master = -1;
-}
+void Terminal::hang_up() { session_->master.reset(); }
 
 std::size_t Terminal::typed_ahead() const
 {
     int bytes = 0;
-    return ioctl(session_->slave, FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes) : 0;
+    return ioctl(session_->slave.get(), FIONREAD, &bytes) == 0 ? static_cast<std::size_t>(bytes)
+                                                               : 0;
 }
 
 bool Terminal::hold_output() const
@@ -452,7 +464,7 @@ bool Terminal::hold_output() const
     for (int round = 0; wrote && round < 100; ++round) {
         wrote = false;
         for (std::size_t size = filler.size(); size > 0; size /= 2)
-            while (write(session_->slave, filler.data(), size) > 0)
+            while (write(session_->slave.get(), filler.data(), size) > 0)
                 wrote = true;
         std::this_thread::sleep_for(20ms);
     }
@@ -462,6 +474,12 @@ bool Terminal::hold_output() const
 bool Terminal::take_back() const { return session_->ask(Command::take_back) == 0; }
 
 bool Terminal::give_to_program() const { return session_->ask(Command::give_to_job) == 0; }
+
+bool Terminal::start_another()
+{
+    session_->another = session_->ask(Command::start_another);
+    return session_->another > 0;
+}
 
 bool Terminal::make_input_nonblocking() const
 {
@@ -483,12 +501,17 @@ bool Terminal::waits_to_read() const { return linux_waits_in(SYS_read, "0x0", se
 
 bool Terminal::waits_to_poll() const
 {
-    // Some processors have only ppoll.
+    // Some systems have only ppoll and pselect6.
 #ifdef SYS_poll
     if (linux_waits_in(SYS_poll, nullptr, session_->program))
         return true;
 #endif
-    return linux_waits_in(SYS_ppoll, nullptr, session_->program);
+#ifdef SYS_select
+    if (linux_waits_in(SYS_select, nullptr, session_->program))
+        return true;
+#endif
+    return linux_waits_in(SYS_ppoll, nullptr, session_->program)
+        || linux_waits_in(SYS_pselect6, nullptr, session_->program);
 }
 
 bool Terminal::waits_to_write() const

@@ -100,12 +100,7 @@ struct Terminal::Session {
     }
 };
 
-Terminal::Terminal()
-    : Terminal(std::string())
-{
-}
-
-Terminal::Terminal(const std::string& output_file)
+Terminal::Terminal(const TerminalStart& start)
     : session_(std::make_unique<Session>())
 {
     Session& s = *session_;
@@ -150,7 +145,7 @@ Terminal::Terminal(const std::string& output_file)
     // process holds none of the pseudo console's to give for the input. So
     // the command processor opens the file, and starts the program with the
     // console's input, as it does for a user.
-    if (!output_file.empty()) {
+    if (const std::string& output_file = start.output_file; !output_file.empty()) {
         application = std::getenv("COMSPEC");
         command_line = quoted(application != nullptr ? application : "cmd.exe") + " /d /s /c \""
             + command_line + " >" + quoted(output_file) + "\"";

@@ -1,0 +1,183 @@
+// A signal from outside while the pause holds the terminal in single-key
+// mode: the terminal is put back before the signal takes effect, whether
+// the signal ends the program or comes in a storm of stops and continues.
+// The screen is compared as sent, byte for byte.
+
+#include "emulator.h"
+#include "terminal_test.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <termios.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Every signal the pause catches because it would end the program, as far
+// as this system has it.
+std::vector<PauseSignal> ending_signals()
+{
+    std::vector<PauseSignal> signals = {{"hangup", SIGHUP}, {"interrupt", SIGINT},
+        {"quit", SIGQUIT}, {"terminate", SIGTERM}, {"broken_pipe", SIGPIPE}, {"alarm", SIGALRM},
+        {"user", SIGUSR1}, {"second_user", SIGUSR2}, {"profiling_timer", SIGPROF},
+        {"virtual_timer", SIGVTALRM}, {"cpu_time_limit", SIGXCPU}, {"file_size_limit", SIGXFSZ}};
+#ifdef SIGPOLL
+    signals.push_back({"pollable_event", SIGPOLL});
+#endif
+#ifdef SIGPWR
+    signals.push_back({"power_failure", SIGPWR});
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back({"stack_fault", SIGSTKFLT});
+#endif
+#ifdef SIGRTMIN
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        signals.push_back({"realtime_" + std::to_string(s - SIGRTMIN), s});
+#endif
+    return signals;
+}
+
+// Signals the emulator keeps for itself are skipped before the program
+// can be sent one.
+struct SignalAtThePause : AtThePauseOf<testing::TestWithParam<PauseSignal>> {
+    void SetUp() override
+    {
+        if (const std::string why = kept_by_emulator(GetParam().signal_number); !why.empty())
+            GTEST_SKIP() << why;
+        AtThePauseOf::SetUp();
+    }
+};
+
+TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
+{
+    terminal.send(GetParam().signal_number);
+    EXPECT_EQ(terminal.ending_signal(), GetParam().signal_number);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause, testing::ValuesIn(ending_signals()), by_name);
+
+TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
+{
+    Terminal terminal({.ignored = {SIGHUP}});
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+
+    terminal.send(SIGHUP);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(terminal.still_running()) << "an ignored SIGHUP ended the pause";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+}
+
+// As under `ulimit -i 0`: no signal can be queued, so raise cannot send a
+// real-time signal on to the program once its handler has put the
+// terminal back, but kill can.
+TEST(SignalAtThePause, EndsByARealTimeSignalThatCannotBeQueued)
+{
+#if defined(SIGRTMIN) && defined(RLIMIT_SIGPENDING)
+    if (const std::string why = kept_by_emulator(SIGRTMIN); !why.empty())
+        GTEST_SKIP() << why;
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_SIGPENDING, &limit), 0);
+    const rlimit none{0, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_SIGPENDING, &none), 0);
+    Terminal terminal;
+    ASSERT_EQ(setrlimit(RLIMIT_SIGPENDING, &limit), 0);
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+
+    terminal.send(SIGRTMIN);
+    EXPECT_EQ(terminal.ending_signal(), SIGRTMIN);
+    EXPECT_TRUE(has_settings(terminal, before));
+#else
+    GTEST_SKIP() << "this system has no real-time signals, or no limit on queued signals";
+#endif
+}
+
+// Stops and continues one after another as fast as they can be sent, as
+// from `while kill -TSTP $pid && kill -CONT $pid; do :; done`, at the pause
+// or from the answer on, through the pause's first take of the terminal:
+// each handler runs to its end before the next, and the pause ends with
+// its key and the terminal as it was.
+struct Storm {
+    const char* name;
+    int stop_signal;
+    bool from_the_answer = false;
+};
+
+class StormAtThePause : public testing::TestWithParam<Storm> { };
+
+TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
+{
+    const Storm& storm = GetParam();
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    termios before{};
+    if (storm.from_the_answer) {
+        EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+        before = terminal.settings();
+        terminal.type(accepted + "\r");
+    } else {
+        before = pause(terminal, accepted, accepted_answer);
+    }
+
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < end && terminal.still_running()) {
+        terminal.send(storm.stop_signal);
+        terminal.send(SIGCONT);
+        terminal.forget_stops();
+    }
+    // A stop whose handler ran after the last continue has stopped the
+    // program again.
+    for (int i = 0; i < 30; ++i) {
+        terminal.send(SIGCONT);
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(terminal.still_running())
+        << "the storm ended the program by signal " << terminal.ending_signal();
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, StormAtThePause,
+    testing::Values(Storm{"terminal_stops", SIGTSTP}, Storm{"background_writes", SIGTTOU},
+        Storm{"terminal_stops_from_the_answer", SIGTSTP, true}),
+    by_name);
+
+// SIGCONT every 50 ms, as from a job-control loop: the moment the pause
+// gives the escape key to come whole must not start over at each.
+using ContinuedAgainAndAgain = AtThePause;
+
+TEST_F(ContinuedAgainAndAgain, EscapeKeyStillEndsThePause)
+{
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.type("\x1b");
+    const auto typed = std::chrono::steady_clock::now();
+    while (terminal.still_running() && std::chrono::steady_clock::now() - typed < 2s) {
+        terminal.send(SIGCONT);
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, 800ms)
+        << "the pause took too long to end after the key";
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.left_to_read(), "");
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The pause with its output a pipe that breaks, its terminal hung up, or
+// its terminal left non-blocking by another program: it ends as it must
+// or waits for its key all the same, and puts the terminal back. The
+// screen is compared as sent, byte for byte.
+
+#include "emulator.h"
+#include "terminal_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <termios.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// `digit_swap | head -n 1` at a terminal, where head is gone by the time
+// the pause shows its text.
+TEST(BrokenPipeAtThePause, RestoresTheTerminalThenEndsBySigpipe)
+{
+    PipedOutput out;
+    Terminal terminal({.out = out.writer()});
+    ASSERT_TRUE(terminal.started());
+    ASSERT_EQ(out.read(prompt.size()), prompt);
+    // Room for the answer line and no more, so that the pause text blocks.
+    ASSERT_GT(out.fill_but(accepted_answer.size()), 0U);
+    out.close_writer();
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
+
+    out.close_reader();
+    EXPECT_EQ(terminal.ending_signal(), SIGPIPE);
+    EXPECT_TRUE(has_settings(terminal, before));
+}
+
+// SIGPIPE ignored, and the reader gone once the pause shows its text: the
+// last line break cannot be written, and the program says so.
+TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
+{
+    PipedOutput out;
+    Terminal terminal({.ignored = {SIGPIPE}, .out = out.writer()});
+    ASSERT_TRUE(terminal.started());
+    out.close_writer();
+    ASSERT_EQ(out.read(prompt.size()), prompt);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
+        std::string(accepted_answer) + std::string(pause_text));
+    out.close_reader();
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 1);
+    EXPECT_TRUE(has_settings(terminal, before));
+    // The terminal, as standard error, has the echoed answer and the reason.
+    EXPECT_EQ(terminal.output_at_end(), accepted + "\r\ndigit_swap: write error: Broken pipe\r\n");
+}
+
+// The terminal hung up while the pause waits: no key will come, and the
+// program ends at once. Its standard error is a pipe, where the test can
+// read what it says once the terminal is gone.
+struct HangupAtThePause : testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(terminal.started());
+        err.close_writer();
+        pause(terminal, accepted, accepted_answer);
+        ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    }
+
+    // The program's standard error, once it has ended.
+    std::string said() const { return err.read(write_error.size() + 1); }
+
+    const std::string write_error
+        = "digit_swap: write error: " + std::string(std::strerror(EIO)) + "\n";
+    PipedOutput err;
+    Terminal terminal{TerminalStart{.err = err.writer()}};
+};
+
+// As when the terminal's window is closed. Closing it, the kernel wakes the
+// program's read before it hangs the terminal up, so the last line break
+// may still go out, or may fail: the program must say which.
+TEST_F(HangupAtThePause, EndsAtOnceTellingWhetherTheLastWriteFailed)
+{
+    terminal.hang_up();
+    const int status = terminal.exit_status();
+    if (status == 0) {
+        EXPECT_EQ(said(), "");
+    } else {
+        EXPECT_EQ(status, 1) << "the program did not end by itself at once";
+        EXPECT_EQ(said(), write_error);
+    }
+}
+
+// Hung up for everyone on it, as when the user is logged out: the kernel
+// puts the hung-up terminal in place before it wakes the read, so the last
+// line break fails every time.
+TEST_F(HangupAtThePause, ForEveryoneOnTheTerminalEndsWithTheWriteError)
+{
+    const int refused = terminal.hang_up_at_the_shell();
+    if (refused == EPERM)
+        GTEST_SKIP() << "only root may hang up a terminal for everyone on it (TIOCVHANGUP)";
+    if (refused == ENOTSUP)
+        GTEST_SKIP() << "only Linux hangs up a terminal for everyone on it (TIOCVHANGUP)";
+    if (refused == ENOSYS && under_emulator())
+        GTEST_SKIP() << "the emulator does not pass TIOCVHANGUP on to the kernel";
+    ASSERT_EQ(refused, 0) << std::strerror(refused);
+    EXPECT_EQ(terminal.exit_status(), 1);
+    EXPECT_EQ(said(), write_error);
+}
+
+// Another program has left the terminal non-blocking, as the shell and the
+// program share it, once the program waits for its number: the pause
+// waits for its key all the same, and leaves the terminal non-blocking for
+// the shell.
+struct NonblockingTerminal : testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(terminal.started());
+        EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+        before = terminal.settings();
+        // Once the program waits for its line, the line comes whole.
+        ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+        ASSERT_TRUE(terminal.make_input_nonblocking());
+    }
+
+    Terminal terminal;
+    termios before{};
+};
+
+TEST_F(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
+{
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
+    EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
+// The same terminal, its output held with Ctrl-S as the answer is
+// written: the answer waits until Ctrl-Q lets it out, and none of it is lost.
+TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
+{
+    terminal.type("\x13" + accepted + "\r");
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_poll(); }));
+    std::this_thread::sleep_for(100ms);
+
+    terminal.type("\x11");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#pragma once
+
+// What the terminal tests share: the dialogue up to the pause, a fixture
+// that starts there, the check that the terminal is as it was, and the
+// program's output or error as a pipe that the test reads.
+
+#include "dialogues.h"
+#include "fd.h"
+#include "terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+inline const std::string accepted = "12345";
+inline constexpr std::string_view accepted_answer = " New Number=14325\n";
+
+// The screen once `typed` has been answered and the pause shows its text.
+inline std::string pause_screen(const std::string& typed, std::string_view answer)
+{
+    return std::string(prompt) + typed + "\r\n" + with_crlf(answer) + std::string(pause_text);
+}
+
+inline const std::string pause_dialogue = pause_screen(accepted, accepted_answer);
+
+inline auto ending_with(std::string_view end)
+{
+    return [end](const std::string& sent) { return ends_with(sent, end); };
+}
+
+// Types `typed` at the prompt, waits for the pause, and returns the settings
+// the terminal had before.
+inline termios pause(Terminal& terminal, const std::string& typed, std::string_view answer)
+{
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    terminal.type(typed + "\r");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_screen(typed, answer));
+    EXPECT_FALSE(terminal.echoes());
+    return before;
+}
+
+// Whether the terminal has the pause's single-key mode.
+inline bool in_single_key_mode(const termios& t)
+{
+    return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & IXON) == 0
+        && t.c_cc[VMIN] == 1;
+}
+
+inline std::string described(const termios& t)
+{
+    std::ostringstream text;
+    text << std::hex << "iflag " << t.c_iflag << ", oflag " << t.c_oflag << ", cflag " << t.c_cflag
+         << ", lflag " << t.c_lflag << ", cc";
+    for (const cc_t c : t.c_cc)
+        text << ' ' << static_cast<unsigned>(c);
+    return text.str();
+}
+
+// Whether the terminal has the settings `expected`; if not, both, so that
+// the flag that differs shows.
+inline testing::AssertionResult has_settings(const Terminal& terminal, const termios& expected)
+{
+    const termios now = terminal.settings();
+    if (same_settings(now, expected))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the terminal has " << described(now) << "\n"
+                                       << "     expected " << described(expected);
+}
+
+// A signal a row names, and its number.
+struct PauseSignal {
+    std::string name;
+    int signal_number;
+};
+
+inline void PrintTo(const PauseSignal& signal, std::ostream* out) { *out << signal.name; }
+
+// The program on a terminal started so, the accepted number typed, and the
+// pause waiting for its key; `before`, the settings the terminal had
+// before. `Base` is testing::TestWithParam for a table of rows.
+template <class Base = testing::Test> struct AtThePauseOf : Base {
+    explicit AtThePauseOf(const TerminalStart& start = {})
+        : terminal(start)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(terminal.started());
+        before = pause(terminal, accepted, accepted_answer);
+    }
+
+    Terminal terminal;
+    termios before{};
+};
+
+using AtThePause = AtThePauseOf<>;
+
+// How many bytes a pipe holds: as many as a new one takes before a write
+// to it would block.
+inline std::size_t pipe_capacity()
+{
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0)
+        return 0;
+    const Fd reader(ends[0]);
+    const Fd writer(ends[1]);
+    std::size_t held = 0;
+    if (fcntl(writer.get(), F_SETFL, O_NONBLOCK) == 0) {
+        const std::string filler(4096, '.');
+        for (std::size_t size = filler.size(); size > 0; size /= 2) {
+            ssize_t n = 0;
+            while ((n = write(writer.get(), filler.data(), size)) > 0)
+                held += static_cast<std::size_t>(n);
+        }
+    }
+    return held;
+}
+
+// The program's standard output a pipe that the test reads, and its input
+// still the terminal, as `digit_swap | less` has it.
+class PipedOutput {
+public:
+    PipedOutput()
+    {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(pipe(ends), 0);
+        reader_.reset(ends[0]);
+        writer_.reset(ends[1]);
+        for (const int end : ends)
+            EXPECT_EQ(fcntl(end, F_SETFD, FD_CLOEXEC), 0);
+    }
+
+    // For the program to write to: the test's own copy is closed once the
+    // program has started, so that the pipe breaks when the reader goes.
+    int writer() const { return writer_.get(); }
+    void close_writer() { writer_.reset(); }
+    void close_reader() { reader_.reset(); }
+
+    // Exactly `size` bytes, or what came of them within a few seconds.
+    std::string read(std::size_t size) const
+    {
+        std::string got;
+        char buffer[4096];
+        pollfd p{reader_.get(), POLLIN, 0};
+        while (got.size() < size && poll(&p, 1, 5000) == 1) {
+            const ssize_t n
+                = ::read(reader_.get(), buffer, std::min(sizeof buffer, size - got.size()));
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    // Fills the pipe but for `room` bytes, so that a longer write blocks.
+    std::size_t fill_but(std::size_t room) const
+    {
+        const std::size_t capacity = pipe_capacity();
+        if (capacity == 0 || capacity < room)
+            return 0;
+        const std::string filler(capacity - room, '.');
+        return write(writer_.get(), filler.data(), filler.size())
+                == static_cast<ssize_t>(filler.size())
+            ? filler.size()
+            : 0;
+    }
+
+private:
+    Fd reader_;
+    Fd writer_;
+};
