@@ -7,7 +7,9 @@
 # against a minimal C++ program that reads a number and writes it back
 # (bench/minimal_iostream.cpp), built and linked the same way, and beside
 # a C program that does nothing. The program is meant to stay within 1.05x
-# of the minimal one.
+# of the minimal one (goal, below). With --check, only the instructions are
+# counted, and the script fails where a program is not within the goal: CI
+# runs it so.
 #
 # Wall time, where hyperfine is installed: piped runs of the three side by
 # side, in rounds that take turns, so that a drift of the machine's speed
@@ -17,11 +19,19 @@
 # drift by as much as the differences between the programs.
 #
 # Usage: bench/startup.sh [RUNS [ROUNDS]]
+#        bench/startup.sh --check
 # Needs a C compiler and what the default and static presets build with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+check=""
+if [[ ${1:-} == --check ]]; then
+    check=yes
+    shift
+    command -v valgrind >/dev/null || { echo "$0: --check needs valgrind" >&2; exit 1; }
+fi
 runs=${1:-300}
 rounds=${2:-7}
+goal=1.05
 
 for preset in default static; do
     cmake --preset "$preset" >/dev/null
@@ -41,6 +51,7 @@ instructions() {
         awk '/Collected :/ { print $NF }'
 }
 
+over=""
 if command -v valgrind >/dev/null; then
     echo "instructions in user space for one piped dialogue (callgrind)"
     printf '  %-8s %10s %18s %12s  %s\n' "" "C no-op" "minimal iostream" "digit_swap" "ratio"
@@ -49,12 +60,21 @@ if command -v valgrind >/dev/null; then
         noop=$(instructions "$work/noop-$linked")
         minimal=$(instructions "$tree/bench/minimal_iostream")
         program=$(instructions "$tree/digit_swap")
-        printf '  %-8s %10s %18s %12s  %.3fx\n' "$linked" "$noop" "$minimal" "$program" \
-            "$(awk -v a="$program" -v b="$minimal" 'BEGIN { print a / b }')"
+        [[ -n $noop && -n $minimal && -n $program ]] ||
+            { echo "$0: callgrind counted nothing for the $linked programs" >&2; exit 1; }
+        ratio=$(awk -v a="$program" -v b="$minimal" 'BEGIN { printf "%.3f", a / b }')
+        printf '  %-8s %10s %18s %12s  %sx\n' "$linked" "$noop" "$minimal" "$program" "$ratio"
+        if awk -v ratio="$ratio" -v goal="$goal" 'BEGIN { exit !(ratio > goal) }'; then
+            over+=" $linked"
+        fi
     done
-    echo "  (the program's goal: within 1.05x of the minimal iostream program)"
+    echo "  (the program's goal: within ${goal}x of the minimal iostream program)"
 else
     echo "no valgrind: instruction counts left out"
+fi
+if [[ -n $check ]]; then
+    [[ -z $over ]] || { echo "$0: not within the goal:$over" >&2; exit 1; }
+    exit 0
 fi
 
 if ! command -v hyperfine >/dev/null; then
