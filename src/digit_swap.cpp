@@ -110,11 +110,9 @@ public:
     }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
-    ~Output() override
-    {
-        sync();
-        std::cout.rdbuf(before_);
-    }
+    // The program writes everything out before it ends (flush_output):
+    // what is left here, it could no longer report if it failed.
+    ~Output() override { std::cout.rdbuf(before_); }
 
 protected:
     int_type overflow(int_type c) override

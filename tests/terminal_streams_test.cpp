@@ -110,7 +110,8 @@ TEST_F(HangupAtThePause, ForEveryoneOnTheTerminalEndsWithTheWriteError)
         GTEST_SKIP() << "only root may hang up a terminal for everyone on it (TIOCVHANGUP)";
     if (refused == ENOTSUP)
         GTEST_SKIP() << "only Linux hangs up a terminal for everyone on it (TIOCVHANGUP)";
-    if (refused == ENOSYS && under_emulator())
+    // qemu-user 7.2 answers ENOSYS, and 10 ENOTTY.
+    if ((refused == ENOSYS || refused == ENOTTY) && under_emulator())
         GTEST_SKIP() << "the emulator does not pass TIOCVHANGUP on to the kernel";
     ASSERT_EQ(refused, 0) << std::strerror(refused);
     EXPECT_EQ(terminal.exit_status(), 1);
