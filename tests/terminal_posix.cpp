@@ -507,7 +507,7 @@ int Terminal::hang_up_at_the_shell() const { return session_->ask(Command::hang_
 int Terminal::lock_settings(const termios& lock) const
 {
 #if DIGIT_SWAP_TEST_LINUX
-    return ioctl(session_->slave, TIOCSLCKTRMIOS, &lock) == 0 ? 0 : errno;
+    return ioctl(session_->slave.get(), TIOCSLCKTRMIOS, &lock) == 0 ? 0 : errno;
 #else
     static_cast<void>(lock);
     return ENOTSUP;
