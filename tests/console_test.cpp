@@ -218,6 +218,8 @@ const CommandLine command_lines[] = {
     // break the one line, or act on the terminal.
     {"writes_control_characters_as_question_marks", {"a\nb\x1b[31mc\x7f"}, "",
         unexpected_argument("a?b?[31mc?"), 2},
+    {"writes_only_control_characters_as_question_marks", {"\x01\x1f ~"}, "",
+        unexpected_argument("?? ~"), 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CommandLineAlone, testing::ValuesIn(command_lines), by_name);

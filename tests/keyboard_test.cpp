@@ -294,6 +294,12 @@ const KeyboardSession sessions[] = {
     {.name = "two_byte_letter_parted_slowly",
         .key = {"\xc3", "\xa9"},
         .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "function_key_parted_slowly",
+        .key = {"\x1bO", "P"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "three_byte_character_parted_slowly_before_its_last",
+        .key = {"\xe2\x82", "\xac"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
     {.name = "arrow_key_parted_by_a_stop",
         .key = {"\x1b[", "A"},
         .with = {.stopped_between_parts = true}},
@@ -308,6 +314,9 @@ const KeyboardSession sessions[] = {
     {.name = "paste_in_two_pieces",
         .key = {pasted_commands(1000), pasted_commands(1000)},
         .with = {.between_parts = 5ms}},
+    {.name = "paste_in_two_pieces_far_apart",
+        .key = {pasted_commands(1000), pasted_commands(1000)},
+        .with = {.between_parts = 25ms, .most_between_parts = 40ms}},
 #endif
 };
 

@@ -7,6 +7,7 @@
 enum class Stty {
     nothing,
     no_echo, // stty -echo
+    echo, // stty echo
     raw, // stty raw, as cfmakeraw has it
     stop_on_background_output, // stty tostop
     no_signal_keys, // stty -isig
@@ -21,6 +22,9 @@ inline void change(termios& t, Stty stty)
         break;
     case Stty::no_echo:
         t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        break;
+    case Stty::echo:
+        t.c_lflag |= ECHO;
         break;
     case Stty::raw:
         cfmakeraw(&t);

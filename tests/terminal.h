@@ -94,6 +94,10 @@ public:
     // open. 0, or the errno of the shell's refusal, or -1 if it did not
     // answer.
     int hang_up_at_the_shell() const;
+    // Locks the settings that `lock` marks (a flag's bits, a control
+    // character not 0) as they are, as root may on Linux: the terminal then
+    // keeps them whatever a program sets. 0, or the errno of the refusal.
+    int lock_settings(const termios& lock) const;
     // The stand-in shell's job control: it takes the terminal back for its
     // own process group, which leaves the program in the background, or
     // gives it to the program's group, as `fg` does. False if it could not.
@@ -101,6 +105,8 @@ public:
     bool give_to_program() const;
     // Has the stand-in shell start the program again, as a second job in
     // front, as `digit_swap` typed at the shell does; false if it could not.
+    // The second's pid ends in the same byte as the first's, as two pids a
+    // multiple of 256 apart do.
     bool start_another();
     // Leaves the terminal non-blocking for all who share the shell's open
     // terminal, the program among them, as a program run at the shell may;

@@ -154,9 +154,19 @@ pid_t fork_on_a_new_terminal(Fd& master)
     const std::vector<std::string> program_command = command_to_start({program_under_test()});
     const std::vector<char*> argv = exec_arguments(program_command);
 
-    const auto start_job = [&](Place where) {
-        const pid_t started = fork();
+    // `alike`: a job whose pid the new one must share its lowest byte with,
+    // so that a pause cannot tell itself from it by that byte alone. A
+    // child with another pid ends at once, and the next is tried.
+    const auto start_job = [&](Place where, pid_t alike = 0) {
+        const auto unlike = [alike](pid_t pid) { return alike > 0 && (pid - alike) % 256 != 0; };
+        pid_t started = fork();
+        for (int tries = 0; started > 0 && unlike(started) && tries < 100000; ++tries) {
+            waitpid(started, nullptr, 0);
+            started = fork();
+        }
         if (started == 0) {
+            if (unlike(getpid()))
+                _exit(0);
             if (where == Place::own_session) {
                 setsid();
             } else {
@@ -201,7 +211,7 @@ pid_t fork_on_a_new_terminal(Fd& master)
         if (changed < 0 || (has_command && read(4, &command, 1) != 1))
             _exit(127); // the job is gone, or so is the test
         if (has_command) {
-            const int reply = command == Command::start_another ? start_job(Place::in_front)
+            const int reply = command == Command::start_another ? start_job(Place::in_front, job)
                                                                 : obey(command, job);
             if (write(4, &reply, sizeof reply) != sizeof reply)
                 _exit(127);
@@ -493,6 +503,16 @@ bool Terminal::input_nonblocking() const
 }
 
 int Terminal::hang_up_at_the_shell() const { return session_->ask(Command::hang_up); }
+
+int Terminal::lock_settings(const termios& lock) const
+{
+#if DIGIT_SWAP_TEST_LINUX
+    return ioctl(session_->slave.get(), TIOCSLCKTRMIOS, &lock) == 0 ? 0 : errno;
+#else
+    static_cast<void>(lock);
+    return ENOTSUP;
+#endif
+}
 
 #if DIGIT_SWAP_TEST_LINUX
 std::string Terminal::cannot_tell_waits() { return ""; }

@@ -1,6 +1,8 @@
 // A terminal unlike the usual one: set up unusually before the program
-// starts, or answered by a poll as macOS's answers. The pause still waits
-// for one key and puts the terminal back exactly so.
+// starts, keeping some settings whatever a program sets, changed from
+// outside at the pause, or answered by a poll as macOS's answers. The
+// pause still waits for one key and puts the terminal back exactly so, or
+// leaves someone else's settings as they are.
 
 #include "emulator.h"
 #include "terminal_test.h"
@@ -9,9 +11,12 @@
 
 #include "stty.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
-#include <stdlib.h>
 #include <termios.h>
 
 namespace {
@@ -54,22 +59,65 @@ INSTANTIATE_TEST_SUITE_P(All, UnusualTerminal,
         StartingSettings{"no_signal_keys", Stty::no_signal_keys}),
     by_name);
 
+// A terminal that keeps some of its settings whatever a program sets, as
+// one whose settings root has locked: the pause must know its single-key
+// settings as the terminal has them, or it would take them for someone
+// else's and leave them in the end.
+TEST(UnusualTerminal, KeepingSomeSettingsIsPutBackAllTheSame)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    termios lock{};
+    lock.c_cc[VERASE] = 1;
+    lock.c_cc[VKILL] = 1;
+    const int refused = terminal.lock_settings(lock);
+    if (refused == EPERM)
+        GTEST_SKIP() << "only root may lock a terminal's settings (TIOCSLCKTRMIOS)";
+    if (refused == ENOTSUP)
+        GTEST_SKIP() << "only Linux locks a terminal's settings (TIOCSLCKTRMIOS)";
+    if (refused != 0 && under_emulator())
+        GTEST_SKIP() << "the emulator does not pass TIOCSLCKTRMIOS on to the kernel";
+    ASSERT_EQ(refused, 0) << std::strerror(refused);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    EXPECT_TRUE(in_single_key_mode(terminal.settings()));
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+}
+
+// Settings put on the terminal from outside at the pause, as `stty echo`
+// from another terminal does: the pause's own but for a local flag, they
+// are someone else's all the same, and the pause leaves them.
+TEST(UnusualTerminal, SettingsChangedOnlyInALocalFlagAtThePauseAreLeftAlone)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    termios echoing = terminal.settings();
+    change(echoing, Stty::echo);
+    terminal.set_settings(echoing);
+    const termios theirs = terminal.settings();
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, theirs));
+}
+
 // macOS's poll does not support devices: for a terminal it answers
 // POLLNVAL at once. Under a stand-in for it, put before the C library's,
 // one key must still end the pause.
 TEST(MacosPoll, OneKeyEndsThePause)
 {
 #ifdef DIGIT_SWAP_MACOS_POLL
-    const char* const sanitizer_options = getenv("ASAN_OPTIONS");
-    const std::string options_before = sanitizer_options != nullptr ? sanitizer_options : "";
-    // AddressSanitizer wants to come first, before any library put in front.
-    ASSERT_EQ(setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:" + options_before).c_str(), 1), 0);
-    ASSERT_EQ(setenv("LD_PRELOAD", DIGIT_SWAP_MACOS_POLL, 1), 0);
+    std::optional<Preloaded> preloaded{std::in_place, DIGIT_SWAP_MACOS_POLL};
     Terminal terminal;
-    ASSERT_EQ(unsetenv("LD_PRELOAD"), 0);
-    ASSERT_EQ(sanitizer_options != nullptr ? setenv("ASAN_OPTIONS", options_before.c_str(), 1)
-                                           : unsetenv("ASAN_OPTIONS"),
-        0);
+    preloaded.reset();
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
 

@@ -1,6 +1,7 @@
 // A signal from outside while the pause holds the terminal in single-key
 // mode: the terminal is put back before the signal takes effect, whether
-// the signal ends the program or comes in a storm of stops and continues.
+// the signal ends the program, comes in a storm of stops and continues, or
+// lands as a read of the terminal fails.
 // The screen is compared as sent, byte for byte.
 
 #include "emulator.h"
@@ -8,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -179,5 +184,80 @@ TEST_F(ContinuedAgainAndAgain, EscapeKeyStillEndsThePause)
     EXPECT_TRUE(has_settings(terminal, before));
     EXPECT_EQ(terminal.left_to_read(), "");
 }
+
+// SIGCONT as fast as it can be sent while the key ends the pause: once the
+// key has been read, a continue must not take the terminal again, or the
+// program would end with it in single-key mode. The moment for that lies
+// between the terminal put back and the handlers gone, and a continue
+// finds it most times, not every time: so several senders, and a few runs,
+// each with a program of its own. The fixture's program, calm, ends first.
+TEST_F(ContinuedAgainAndAgain, AsTheKeyEndsThePauseLeavesTheTerminalAsItWas)
+{
+    terminal.type("x");
+    ASSERT_EQ(terminal.exit_status(), 0);
+    // LeakSanitizer, where the program has it, stops the program's threads
+    // at its exit to look for leaks, which a storm of signals keeps it from.
+    const char* const options = std::getenv("ASAN_OPTIONS");
+    const std::string options_before = options != nullptr ? options : "";
+    for (int run = 0; run < 5 && !HasFailure(); ++run) {
+        ASSERT_EQ(setenv("ASAN_OPTIONS", (options_before + ":detect_leaks=0").c_str(), 1), 0);
+        Terminal stormed;
+        ASSERT_EQ(options != nullptr ? setenv("ASAN_OPTIONS", options_before.c_str(), 1)
+                                     : unsetenv("ASAN_OPTIONS"),
+            0);
+        ASSERT_TRUE(stormed.started());
+        const termios as_it_was = pause(stormed, accepted, accepted_answer);
+        ASSERT_TRUE(Terminal::soon([&] { return stormed.waits_to_read(); }));
+
+        std::atomic<bool> storming{true};
+        std::vector<std::thread> senders(3);
+        for (std::thread& sender : senders)
+            sender = std::thread([&] {
+                while (storming)
+                    stormed.send(SIGCONT);
+            });
+        stormed.type("x");
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        while (std::chrono::steady_clock::now() < end && stormed.still_running())
+            std::this_thread::sleep_for(1ms);
+        storming = false;
+        for (std::thread& sender : senders)
+            sender.join();
+        EXPECT_EQ(stormed.exit_status(), 0);
+        EXPECT_TRUE(has_settings(stormed, as_it_was)) << "in run " << run + 1;
+        EXPECT_EQ(stormed.output_at_end(), pause_dialogue + "\r\n");
+    }
+}
+
+// A signal that lands just as a read of the terminal has failed, between
+// errno set and looked at: on a terminal left non-blocking the pause must
+// still see EAGAIN, and wait for its key. The handlers' calls fail here,
+// as the terminal is not the program's controlling one (`setsid`): a
+// continue's, or a stop's that the kernel discards.
+class SignalInARead : public testing::TestWithParam<PauseSignal> { };
+
+TEST_P(SignalInARead, LeavesThePauseWaitingForItsKey)
+{
+#ifdef DIGIT_SWAP_SIGNAL_IN_READ
+    std::optional<Preloaded> preloaded{std::in_place, DIGIT_SWAP_SIGNAL_IN_READ,
+        Preloaded::Variables{
+            {"DIGIT_SWAP_SIGNAL_IN_READ", std::to_string(GetParam().signal_number)}}};
+    Terminal terminal({.place = Place::own_session});
+    preloaded.reset();
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause_on_a_nonblocking_terminal(terminal);
+    EXPECT_TRUE(terminal.still_running()) << "the pause ended without a key";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+#else
+    GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another read";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SignalInARead,
+    testing::Values(PauseSignal{"continue", SIGCONT}, PauseSignal{"terminal_stop", SIGTSTP}),
+    by_name);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The pause with its output a pipe that breaks, its terminal hung up, or
 // its terminal left non-blocking by another program: it ends as it must
-// or waits for its key all the same, and puts the terminal back. The
-// screen is compared as sent, byte for byte.
+// or waits for its key all the same, puts the terminal back, and leaves
+// what was typed after its key for the next program. The screen is
+// compared as sent, byte for byte.
 
 #include "emulator.h"
 #include "terminal_test.h"
@@ -126,11 +127,8 @@ struct NonblockingTerminal : testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(terminal.started());
-        EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
-        before = terminal.settings();
-        // Once the program waits for its line, the line comes whole.
-        ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
-        ASSERT_TRUE(terminal.make_input_nonblocking());
+        before = nonblocking_at_the_prompt(terminal);
+        ASSERT_FALSE(HasFailure());
     }
 
     Terminal terminal;
@@ -139,10 +137,7 @@ struct NonblockingTerminal : testing::Test {
 
 TEST_F(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
 {
-    terminal.type(accepted + "\r");
-    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
-
-    std::this_thread::sleep_for(300ms);
+    answer_and_give_the_pause_a_moment(terminal);
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
     EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     terminal.type("x");
@@ -166,6 +161,31 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
     EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+}
+
+// A key whose escape sequence ends in "@", as rxvt's Ctrl+Shift keys do,
+// is whole at its "@": the pause waits then only the moment it gives a
+// paste, and a key typed after that goes to the next program.
+TEST(KeyAfterThePause, IsLeftForTheNextProgram)
+{
+    if (under_emulator())
+        GTEST_SKIP() << "under the emulator the pause may take longer than the 25 ms to spare";
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.type("\x1b[7@");
+    const auto typed = std::chrono::steady_clock::now();
+    // Past the 50 ms the pause waits for more of a paste, and before the
+    // 100 ms it would wait for the rest of a key.
+    std::this_thread::sleep_for(75ms);
+    if (std::chrono::steady_clock::now() - typed > 95ms)
+        GTEST_SKIP() << "the next key came too late on this busy machine";
+    terminal.type("y");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.left_to_read(), "y");
 }
 
 } // namespace

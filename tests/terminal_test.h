@@ -11,11 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -106,6 +111,75 @@ template <class Base = testing::Test> struct AtThePauseOf : Base {
 };
 
 using AtThePause = AtThePauseOf<>;
+
+// Leaves the terminal non-blocking once the program waits for its number,
+// as another program sharing the terminal may; returns the settings from
+// before.
+inline termios nonblocking_at_the_prompt(Terminal& terminal)
+{
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    // Once the program waits for its line, the line comes whole.
+    EXPECT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    EXPECT_TRUE(terminal.make_input_nonblocking());
+    return before;
+}
+
+// Answers the number, and gives the pause a moment to wait for its key.
+inline void answer_and_give_the_pause_a_moment(Terminal& terminal)
+{
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// Both: the pause on a terminal left non-blocking; the settings from before.
+inline termios pause_on_a_nonblocking_terminal(Terminal& terminal)
+{
+    const termios before = nonblocking_at_the_prompt(terminal);
+    answer_and_give_the_pause_a_moment(terminal);
+    return before;
+}
+
+// While in place, a program started has `library` put in front of the C
+// library's, and the environment `variables`; the test's own environment
+// comes back after.
+class Preloaded {
+public:
+    using Variables = std::vector<std::pair<std::string, std::string>>;
+
+    explicit Preloaded(const char* library, Variables variables = {})
+        : variables_(std::move(variables))
+    {
+        const char* const options = std::getenv("ASAN_OPTIONS");
+        had_options_ = options != nullptr;
+        options_before_ = had_options_ ? options : "";
+        // AddressSanitizer wants to come first, before any library put in front.
+        EXPECT_EQ(
+            setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:" + options_before_).c_str(), 1), 0);
+        EXPECT_EQ(setenv("LD_PRELOAD", library, 1), 0);
+        for (const auto& [name, value] : variables_)
+            EXPECT_EQ(setenv(name.c_str(), value.c_str(), 1), 0);
+    }
+    Preloaded(const Preloaded&) = delete;
+    Preloaded& operator=(const Preloaded&) = delete;
+    Preloaded(Preloaded&&) = delete;
+    Preloaded& operator=(Preloaded&&) = delete;
+    ~Preloaded()
+    {
+        EXPECT_EQ(unsetenv("LD_PRELOAD"), 0);
+        for (const auto& variable : variables_)
+            EXPECT_EQ(unsetenv(variable.first.c_str()), 0);
+        EXPECT_EQ(had_options_ ? setenv("ASAN_OPTIONS", options_before_.c_str(), 1)
+                               : unsetenv("ASAN_OPTIONS"),
+            0);
+    }
+
+private:
+    Variables variables_;
+    bool had_options_ = false;
+    std::string options_before_;
+};
 
 // How many bytes a pipe holds: as many as a new one takes before a write
 // to it would block.
