@@ -245,19 +245,31 @@ bool same_settings(const termios& a, const termios& b)
 }
 
 // The control characters that mark single-key settings as this pause's,
-// with a byte of its process id each, so that another pause's settings,
-// otherwise the same, are never taken for its own. They edit a line, and
-// single-key mode has no line to edit: without ICANON the terminal takes
-// them as plain bytes (and VWERASE and VREPRINT need IEXTEN too), so
-// whatever they hold, no key does anything through them.
+// with three bits of its process id each, so that another pause's
+// settings, otherwise the same, are never taken for its own. They end or
+// edit a line, and single-key mode has no line: without ICANON and IEXTEN
+// the terminal takes them as plain bytes, whatever they hold. The keys
+// most used, erase, kill and the signal keys, carry no mark: where a
+// SIGKILL leaves the mark behind and a shell turns line editing back on
+// (zsh and fish do), they must still be what the user set. The values are
+// 0xf8 to 0xff, which no UTF-8 text holds, so no key of a user's sends one
+// of them by chance.
 constexpr int mark_characters[] = {
-    VERASE,
-    VKILL,
+    VEOL,
+#ifdef VEOL2
+    VEOL2,
+#endif
 #ifdef VWERASE
     VWERASE,
 #endif
 #ifdef VREPRINT
     VREPRINT,
+#endif
+#ifdef VDISCARD
+    VDISCARD,
+#endif
+#ifdef VLNEXT
+    VLNEXT,
 #endif
 };
 
@@ -289,8 +301,8 @@ bool take_terminal(int when)
     single_key_settings.c_cc[VTIME] = 0;
     auto mark = static_cast<unsigned long>(getpid());
     for (const int character : mark_characters) {
-        single_key_settings.c_cc[character] = static_cast<cc_t>(mark & 0xffU);
-        mark >>= 8U;
+        single_key_settings.c_cc[character] = static_cast<cc_t>(0xf8U | (mark & 7U));
+        mark >>= 3U;
     }
     holds_terminal = 1;
     // Read back, since a terminal may keep some settings as they were.

@@ -286,8 +286,8 @@ const JobControl job_control[] = {
     {"stop_signal_and_a_shell_that_resets", SIGSTOP, AtTheShell::resets},
     {"stop_signal_and_settings_changed", SIGSTOP, AtTheShell::changes_settings},
     // Under the usual settings, the local flags then tell the shell's
-    // settings from the pause's own, and so does the pause's mark in
-    // VERASE and VKILL.
+    // settings from the pause's own, and so does the pause's mark in the
+    // control characters that end or edit a line.
     {"stop_signal_and_flow_control_turned_off", SIGSTOP, AtTheShell::turns_off_flow_control},
     {"stop_signal_then_the_back_under_line_editing", SIGSTOP, AtTheShell::edits_a_line, true},
     {"terminal_stop_and_settings_changed", SIGTSTP, AtTheShell::changes_settings},

@@ -69,8 +69,9 @@ TEST(UnusualTerminal, KeepingSomeSettingsIsPutBackAllTheSame)
     ASSERT_TRUE(terminal.started());
     EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
     termios lock{};
-    lock.c_cc[VERASE] = 1;
-    lock.c_cc[VKILL] = 1;
+    // Two of the characters that the pause marks its settings with.
+    lock.c_cc[VEOL] = 1;
+    lock.c_cc[VLNEXT] = 1;
     const int refused = terminal.lock_settings(lock);
     if (refused == EPERM)
         GTEST_SKIP() << "only root may lock a terminal's settings (TIOCSLCKTRMIOS)";

@@ -71,6 +71,21 @@ TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
 
 INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause, testing::ValuesIn(ending_signals()), by_name);
 
+// SIGKILL cannot be caught, and leaves the terminal in single-key mode. A
+// shell such as zsh or fish then turns echo and line editing back on, and
+// keeps the control characters: the keys that edit a line and send the
+// signals must still be the user's.
+using KilledAtThePause = AtThePause;
+
+TEST_F(KilledAtThePause, LeavesTheKeysThatEditALineAsTheyWere)
+{
+    terminal.send(SIGKILL);
+    EXPECT_EQ(terminal.ending_signal(), SIGKILL);
+    const termios after = terminal.settings();
+    for (const int key : {VINTR, VQUIT, VERASE, VKILL, VEOF, VSTART, VSTOP, VSUSP})
+        EXPECT_EQ(after.c_cc[key], before.c_cc[key]) << "control character " << key;
+}
+
 TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
 {
     Terminal terminal({.ignored = {SIGHUP}});
