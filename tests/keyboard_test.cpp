@@ -240,7 +240,9 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
         EXPECT_EQ(terminal.output_at_end(), screen);
         EXPECT_EQ(file->text(), to_the_pause + "\n");
     } else {
-        EXPECT_EQ(terminal.output_at_end(), screen + "\r\n");
+        // A stop puts the terminal back, and the pause writes its text again.
+        const std::string again = with.stopped_between_parts ? shown_at_the_pause() : "";
+        EXPECT_EQ(terminal.output_at_end(), screen + again + "\r\n");
     }
 #else
     EXPECT_EQ(render(terminal.output_at_end()), render(screen));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,13 @@ enum class Place {
 };
 
 bool same_settings(const termios& a, const termios& b);
+
+// What the stand-in shell writes on the terminal, as bash does: its report
+// of a job stopped, and `fg` or `bg` typed at its prompt with its answer.
+inline constexpr std::string_view shell_reports_a_stop
+    = "\n[1]+  Stopped                 digit_swap\n";
+inline constexpr std::string_view shell_fg = "$ fg\ndigit_swap\n";
+inline constexpr std::string_view shell_bg = "$ bg\n[1]+ digit_swap &\n";
 #endif
 
 // How the program is started on its terminal. Every member has a default,
@@ -103,6 +111,13 @@ public:
     // gives it to the program's group, as `fg` does. False if it could not.
     bool take_back() const;
     bool give_to_program() const;
+    // Has the stand-in shell write its report of a stop on the terminal;
+    // and, as `fg` and `bg` typed there, write the command and its answer,
+    // and continue the program, in front or in the back. False if it could
+    // not.
+    bool report_stop() const;
+    bool continue_in_front() const;
+    bool continue_in_the_back() const;
     // Has the stand-in shell start the program again, as a second job in
     // front, as `digit_swap` typed at the shell does; false if it could not.
     // The second's pid ends in the same byte as the first's, as two pids a

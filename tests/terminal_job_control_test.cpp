@@ -37,7 +37,7 @@ TEST_P(StopAtThePause, StopsWithTheTerminalRestoredAndWaitsAgainOnContinue)
     }
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + pause_text_again(2) + "\r\n");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
 }
@@ -151,7 +151,9 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
     EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + key.while_stopped + "\r\n");
+    // The text again once continued, and the key ends the pause at once.
+    EXPECT_EQ(
+        terminal.output_at_end(), pause_dialogue + key.while_stopped + pause_text_again() + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
@@ -265,6 +267,10 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     }
     if (job.shell == AtTheShell::keeps_the_jobs_settings)
         terminal.set_settings(pauses);
+    // A terminal stop put the terminal back, so the pause takes it again
+    // and writes its text again; after SIGSTOP, only from settings not its own.
+    const bool shown_again
+        = job.stop_signal == SIGTSTP || !same_settings(terminal.settings(), pauses);
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }))
         << "the continued pause did not take single-key mode again";
@@ -278,7 +284,7 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, as_it_was));
     EXPECT_EQ(terminal.left_to_read(), "");
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + pause_text_again(shown_again) + "\r\n");
 }
 
 const JobControl job_control[] = {
@@ -306,6 +312,69 @@ const JobControl job_control[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, JobControlAtThePause, testing::ValuesIn(job_control), by_name);
+
+// A shell reports a stop and echoes the `fg` typed after it, which pushes
+// the pause text away: the pause writes it again, once, where it takes the
+// terminal again, and only then; never in the back, nor where a continue
+// finds its own settings in place.
+struct ShownAgain {
+    const char* name;
+    int texts; // how often the screen shows the text in the end
+    int stop_signal = 0; // or 0 for continues alone
+    bool shell_resets = false; // puts the settings from before the program back, as bash does
+    bool first_in_the_back = false; // `bg` before the `fg`
+    int continues = 0; // SIGCONTs, without a stop
+};
+
+using PauseTextAfterAContinue = AtThePauseOf<testing::TestWithParam<ShownAgain>>;
+
+TEST_P(PauseTextAfterAContinue, IsWrittenAgainOnlyWhereThePauseTakesTheTerminalAgain)
+{
+    const ShownAgain& row = GetParam();
+    std::string screen = pause_dialogue;
+    // Everything the terminal was sent, once there is as much as `screen`.
+    const auto sent_so_far = [&] {
+        return terminal.output_once(
+            [&](const std::string& sent) { return sent.size() >= screen.size(); });
+    };
+    for (int i = 0; i < row.continues; ++i)
+        terminal.send(SIGCONT);
+    if (row.stop_signal != 0) {
+        terminal.send(row.stop_signal);
+        ASSERT_TRUE(terminal.stops_in_time());
+        ASSERT_TRUE(terminal.take_back());
+        if (row.shell_resets)
+            terminal.set_settings(before);
+        ASSERT_TRUE(terminal.report_stop());
+        screen += with_crlf(shell_reports_a_stop);
+        if (row.first_in_the_back) {
+            ASSERT_TRUE(terminal.continue_in_the_back());
+            ASSERT_TRUE(terminal.stops_in_time()) << "continued in the back, it did not stop to read";
+            ASSERT_TRUE(terminal.report_stop());
+            screen += with_crlf(shell_bg) + with_crlf(shell_reports_a_stop);
+            EXPECT_EQ(sent_so_far(), screen) << "the pause wrote in the back";
+        }
+        ASSERT_TRUE(terminal.continue_in_front());
+        screen += with_crlf(shell_fg);
+    }
+    screen += pause_text_again(row.texts - 1);
+    EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(sent_so_far(), screen);
+
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.output_at_end(), screen + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PauseTextAfterAContinue,
+    testing::Values(ShownAgain{"terminal_stop_then_fg", 2, SIGTSTP},
+        ShownAgain{"stop_signal_and_a_shell_that_resets_then_fg", 2, SIGSTOP, true},
+        ShownAgain{"terminal_stop_then_bg_then_fg", 2, SIGTSTP, false, true},
+        ShownAgain{"continue_alone", 1, 0, false, false, 1},
+        ShownAgain{"storm_of_continues", 1, 0, false, false, 50}),
+    by_name);
 
 // The shell takes the terminal back while the pause waits in its read,
 // and leaves the settings as they are: what comes then must put the
@@ -370,7 +439,8 @@ TEST_F(AnotherJobInFront, APauseContinuedBehindAnotherLeavesItAlone)
     terminal.type("x");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + pause_dialogue + "\r\n\r\n");
+    EXPECT_EQ(terminal.output_at_end(),
+        pause_dialogue + pause_dialogue + "\r\n" + pause_text_again() + "\r\n");
 }
 
 // As `setsid digit_swap` from a shell: the terminal is not the program's
@@ -401,6 +471,7 @@ TEST_F(TerminalOfAnotherSession, TakesTheTerminalAgainWhenAStopIsDiscarded)
     terminal.type("x");
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n") << "nothing came between";
 }
 
 // A background job that ignores the signals that would stop it cannot read

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -166,12 +167,19 @@ TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
     }
     ASSERT_TRUE(terminal.still_running())
         << "the storm ended the program by signal " << terminal.ending_signal();
-    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    EXPECT_TRUE(ends_with(terminal.output_once(ending_with(pause_text)), pause_text));
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
     terminal.type("x");
+    // The text again after each stop that took effect, whole each time: so
+    // many that the terminal's output queue may hold the last line break
+    // until it is read.
+    const std::string screen = terminal.output_at_end();
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    const std::size_t again
+        = std::max(screen.size(), pause_dialogue.size() + 2) - pause_dialogue.size() - 2;
+    EXPECT_EQ(screen,
+        pause_dialogue + pause_text_again(static_cast<int>(again / pause_text.size())) + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StormAtThePause,
