@@ -283,4 +283,62 @@ INSTANTIATE_TEST_SUITE_P(All, SignalInARead,
     testing::Values(PauseSignal{"continue", SIGCONT}, PauseSignal{"terminal_stop", SIGTSTP}),
     by_name);
 
+// A signal in the instant before the pause blocks the signals for its
+// first take of the terminal, which drops what was typed ahead, or for its
+// last, once the key has been read. A continue, or a stop and a continue,
+// there must neither let a byte typed ahead with the answer end the pause,
+// nor, after the key, take the terminal again and write the text again.
+struct SignalBeforeABlock {
+    const char* name;
+    int signal_number;
+    int block; // the program's first block of signals, or its second
+};
+
+class SignalBeforeABlockAtThePause : public testing::TestWithParam<SignalBeforeABlock> { };
+
+TEST_P(SignalBeforeABlockAtThePause, LeavesOnlyAKeyPressedAtThePauseToEndIt)
+{
+#ifdef DIGIT_SWAP_SIGNAL_BEFORE_BLOCK
+    const SignalBeforeABlock& row = GetParam();
+    std::optional<Preloaded> preloaded{std::in_place, DIGIT_SWAP_SIGNAL_BEFORE_BLOCK,
+        Preloaded::Variables{{"DIGIT_SWAP_SIGNAL_BEFORE_BLOCK",
+            std::to_string(row.signal_number) + " " + std::to_string(row.block)}}};
+    Terminal terminal;
+    preloaded.reset();
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    // What a stop there needs to go on, as from a shell's `fg`.
+    const auto continue_a_stop = [&](int block) {
+        if (row.block == block && row.signal_number != SIGCONT) {
+            ASSERT_TRUE(terminal.stops_in_time());
+            terminal.send(SIGCONT);
+        }
+    };
+
+    terminal.type(accepted + "\rx");
+    continue_a_stop(1);
+    const std::string screen = std::string(prompt) + accepted + "\r\nx"
+        + with_crlf(accepted_answer) + std::string(pause_text);
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), screen);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(terminal.still_running()) << "the byte typed ahead ended the pause";
+    terminal.type("y");
+    continue_a_stop(2);
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.left_to_read(), "");
+    EXPECT_EQ(terminal.output_at_end(), screen + "\r\n");
+#else
+    GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another "
+                    "sigprocmask";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SignalBeforeABlockAtThePause,
+    testing::Values(SignalBeforeABlock{"continue_before_the_first_take", SIGCONT, 1},
+        SignalBeforeABlock{"terminal_stop_before_the_first_take", SIGTSTP, 1},
+        SignalBeforeABlock{"terminal_stop_after_the_key", SIGTSTP, 2}),
+    by_name);
+
 } // namespace
