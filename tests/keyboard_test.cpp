@@ -13,6 +13,7 @@
 
 #include <process.h>
 #else
+#include "emulator.h"
 #include "stty.h"
 
 #include <csignal>
@@ -319,9 +320,60 @@ const KeyboardSession sessions[] = {
     {.name = "paste_in_two_pieces_far_apart",
         .key = {pasted_commands(1000), pasted_commands(1000)},
         .with = {.between_parts = 25ms, .most_between_parts = 40ms}},
+    // Parted by longer than the 50 ms the pause waits for more of a paste,
+    // inside a key's parameters, inside a character of three or four
+    // bytes, and inside the letter that follows Alt: the bytes read so far
+    // tell the pause that more of the key is to come.
+    {.name = "key_with_parameters_parted_slowly",
+        .key = {"\x1b[15;", "5~"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "devanagari_letter_parted_slowly",
+        .key = {"\xe0\xa4", "\x95"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "four_byte_character_parted_slowly",
+        .key = {"\xf0\x9f\x98", "\x80"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "alt_with_a_two_byte_letter_parted_slowly",
+        .key = {"\x1b\xc3", "\xa9"},
+        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
 #endif
 };
 
 INSTANTIATE_TEST_SUITE_P(All, KeyboardDialogue, testing::ValuesIn(sessions), by_name);
+
+#ifndef _WIN32
+// A key whose last byte ends it, as `~` ends Delete's ESC [ 3 ~, leaves
+// the pause waiting only the 50 ms that a paste's next piece may take:
+// another key pressed 75 ms after the pause began that wait is the next
+// program's, not taken by the longer wait for the rest of a key.
+TEST(KeyAfterAKey, EndingInATildeIsLeftForTheNextProgram)
+{
+    if (under_emulator())
+        GTEST_SKIP() << "under the emulator the test cannot tell when the pause begins its wait";
+    if (const std::string why = Terminal::cannot_tell_waits(); !why.empty())
+        GTEST_SKIP() << why << ", so the test cannot tell when the pause begins its wait";
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(showing(std::string(prompt))), prompt);
+    const termios before = terminal.settings();
+    terminal.type("12345\r");
+    const auto at_the_pause = [](const std::string& sent) { return ends_with(sent, pause_text); };
+    EXPECT_TRUE(at_the_pause(terminal.output_once(at_the_pause)));
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.type("\x1b[3~");
+    ASSERT_TRUE(terminal.comes_to_poll()) << "the pause did not wait for more after the key";
+    const auto waiting = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(waiting + 75ms);
+    // A machine so busy that the test slept far longer than it asked
+    // cannot tell whether the pause waited longer than it should.
+    if (std::chrono::steady_clock::now() - waiting > 95ms)
+        GTEST_SKIP() << "the second key came too late on this busy machine";
+    terminal.type("x");
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+    EXPECT_EQ(terminal.left_to_read(), "x") << "the pause took the next key";
+}
+#endif
 
 } // namespace

@@ -135,6 +135,10 @@ public:
     bool waits_to_read() const;
     bool waits_to_write() const;
     bool waits_to_poll() const;
+    // Whether the program comes to wait in poll or select within a few
+    // seconds, looked at every millisecond: soon enough to act in a wait
+    // of a few tens of milliseconds.
+    bool comes_to_poll() const;
     // Fills the terminal's output queue until a write would block, as a
     // slow terminal would hold the program's next line; false if it never
     // filled.

@@ -133,12 +133,7 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
                             "waits for the rest of the key";
         terminal.type(key.before_stop);
         // The pause waits only a moment for the rest: the stop must come in it.
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
-        bool waits_for_the_rest = false;
-        while (!(waits_for_the_rest = terminal.waits_to_poll())
-            && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_TRUE(waits_for_the_rest) << "the pause did not wait for the rest of the key";
+        ASSERT_TRUE(terminal.comes_to_poll()) << "the pause did not wait for the rest of the key";
     }
 
     terminal.send(SIGTSTP);
@@ -442,6 +437,31 @@ TEST_F(AnotherJobInFront, APauseContinuedBehindAnotherLeavesItAlone)
     EXPECT_EQ(terminal.output_at_end(),
         pause_dialogue + pause_dialogue + "\r\n" + pause_text_again() + "\r\n");
 }
+
+// `kill %1` at the shell ends a stopped job by SIGTERM, then continues it
+// so that it can take it. A line typed for the shell meanwhile must stay
+// for the shell: the pause puts its settings back without dropping input.
+using KilledWhileStopped = AtThePauseOf<testing::TestWithParam<PauseSignal>>;
+
+TEST_P(KilledWhileStopped, LeavesWhatWasTypedForTheShell)
+{
+    terminal.send(GetParam().signal_number);
+    ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.take_back());
+    terminal.type("ls\r");
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.typed_ahead() == 3; }));
+
+    terminal.send(SIGTERM);
+    terminal.send(SIGCONT);
+    EXPECT_EQ(terminal.ending_signal(), SIGTERM);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.left_to_read(), "ls\n");
+}
+
+// After SIGSTOP the pause still holds the terminal, and puts it back as it ends.
+INSTANTIATE_TEST_SUITE_P(All, KilledWhileStopped,
+    testing::Values(PauseSignal{"stop_signal", SIGSTOP}, PauseSignal{"terminal_stop", SIGTSTP}),
+    by_name);
 
 // As `setsid digit_swap` from a shell: the terminal is not the program's
 // controlling terminal, and no job control applies.

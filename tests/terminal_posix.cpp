@@ -561,6 +561,17 @@ int Terminal::lock_settings(const termios& lock) const
 #endif
 }
 
+bool Terminal::comes_to_poll() const
+{
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!waits_to_poll()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 #if DIGIT_SWAP_TEST_LINUX
 std::string Terminal::cannot_tell_waits() { return ""; }
 

@@ -87,6 +87,21 @@ TEST_F(KilledAtThePause, LeavesTheKeysThatEditALineAsTheyWere)
         EXPECT_EQ(after.c_cc[key], before.c_cc[key]) << "control character " << key;
 }
 
+// Every other control character is as it was too, or holds a byte that no
+// UTF-8 text holds (0xf8 and up): a lead byte of UTF-8 there would end or
+// edit a line whenever a letter outside ASCII is typed.
+TEST_F(KilledAtThePause, LeavesNoControlCharacterThatTextHolds)
+{
+    terminal.send(SIGKILL);
+    EXPECT_EQ(terminal.ending_signal(), SIGKILL);
+    const termios after = terminal.settings();
+    for (std::size_t key = 0; key < NCCS; ++key) {
+        if (key != VMIN && key != VTIME)
+            EXPECT_TRUE(after.c_cc[key] == before.c_cc[key] || after.c_cc[key] >= 0xf8)
+                << "control character " << key << " is " << static_cast<unsigned>(after.c_cc[key]);
+    }
+}
+
 TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
 {
     Terminal terminal({.ignored = {SIGHUP}});
