@@ -64,25 +64,29 @@ void pause_console()
 }
 #else
 // The pause, off Windows: it writes "Press any key to continue . . . " and
-// waits for one key in noncanonical mode, with no echo and no signal keys
-// (single-key mode), and puts the terminal back on every way out.
+// waits for one key with the terminal in noncanonical mode, without echo
+// or signal keys (single-key mode), and puts the terminal back on every
+// way out.
 //
-// States: before the first take of the terminal; waiting for the key
-// (waits_for_key set), with the terminal in single-key mode
-// (holds_terminal set) or not (stopped, or in the background); and after
-// the key. Invariant: while the terminal may have this pause's single-key
-// settings, holds_terminal is set, saved_settings holds what to put back,
-// and the handlers are in place; so whatever ends or stops the program
-// puts the terminal back first, and a continue in front takes it again.
-// The handlers touch only the terminal's settings, the variables of the
-// Settings section and the pause text; the program touches those only
-// with the pause signals blocked. The two flags are single stores made at
-// the moment they become true: waits_for_key is set with the signals
-// blocked, in the first take, so that no continue can take the terminal
-// before the take that drops what was typed ahead; it is cleared the
-// moment the key has been read, and the text counted as shown the moment
-// it is out, so that the instant before either store can only take the
-// terminal once more or not show the text again, never show it twice.
+// States: waiting for the key (waits_for_key), either in front with the
+// terminal in single-key mode (holds_terminal) or stopped or in the
+// background with it put back; then done. Invariant: while the terminal
+// may have the pause's settings, holds_terminal is set, saved_settings
+// holds what to put back, and the handlers are in place.
+//
+// The handlers do the terminal's work themselves, with async-signal-safe
+// calls only: a signal that would end or stop the program has the
+// terminal put back first, and a continue in front has it taken again and
+// the text written again. The read they come into restarts, so the
+// program itself never learns of them. They touch only the terminal,
+// standard output and the Settings section's variables, which the program
+// changes only with the pause signals blocked, but for two stores made
+// the moment they come true: the key read (waits_for_key cleared) and the
+// text out (shows_text_again). A signal in the instant before either can
+// only take the terminal once more, or leave the text unwritten again;
+// never write it twice. waits_for_key is set with the first take, blocked,
+// so that no continue takes the terminal before the take that drops what
+// was typed ahead.
 
 // --- Output ---
 
@@ -598,9 +602,10 @@ void pause_console()
         shown = take_terminal(TCSAFLUSH) != Take::refused;
     });
     if (shown) {
+        const bool on_a_terminal = isatty(STDOUT_FILENO) == 1;
         std::cout << pause_text;
         flush_output();
-        shows_text_again = isatty(STDOUT_FILENO);
+        shows_text_again = on_a_terminal;
         read_key();
     }
     waits_for_key = 0;

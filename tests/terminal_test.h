@@ -114,6 +114,9 @@ template <class Base = testing::Test> struct AtThePauseOf : Base {
     {
         ASSERT_TRUE(terminal.started());
         before = pause(terminal, accepted, accepted_answer);
+        // A signal then comes as one from a person does, not in the
+        // instant between the text written and the wait begun.
+        ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
     }
 
     Terminal terminal;
