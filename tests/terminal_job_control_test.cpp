@@ -344,7 +344,8 @@ TEST_P(PauseTextAfterAContinue, IsWrittenAgainOnlyWhereThePauseTakesTheTerminalA
         screen += with_crlf(shell_reports_a_stop);
         if (row.first_in_the_back) {
             ASSERT_TRUE(terminal.continue_in_the_back());
-            ASSERT_TRUE(terminal.stops_in_time()) << "continued in the back, it did not stop to read";
+            ASSERT_TRUE(terminal.stops_in_time())
+                << "continued in the back, it did not stop to read";
             ASSERT_TRUE(terminal.report_stop());
             screen += with_crlf(shell_bg) + with_crlf(shell_reports_a_stop);
             EXPECT_EQ(sent_so_far(), screen) << "the pause wrote in the back";

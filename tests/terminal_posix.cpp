@@ -54,9 +54,8 @@ int linux_hang_up(int fd) { return ioctl(fd, TIOCVHANGUP); }
 // write from the back too.
 int say(std::string_view text)
 {
-    return write(STDIN_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size())
-        ? 0
-        : -1;
+    const ssize_t written = write(STDIN_FILENO, text.data(), text.size());
+    return written == static_cast<ssize_t>(text.size()) ? 0 : -1;
 }
 
 // The shell's answer to `command`: 0 or -1 as the system call's, or flags,
@@ -168,8 +167,8 @@ void set_up_the_shell(int report, int control, const TerminalStart& start, int o
 // whose pid the new one must share its lowest byte with, so that a pause
 // cannot tell itself from it by that byte alone. A child with another pid
 // ends at once, and the next is tried.
-pid_t start_job(const std::vector<char*>& argv, const std::vector<int>& ignored, Place where,
-    pid_t alike = 0)
+pid_t start_job(
+    const std::vector<char*>& argv, const std::vector<int>& ignored, Place where, pid_t alike = 0)
 {
     const auto unlike = [alike](pid_t pid) { return alike > 0 && (pid - alike) % 256 != 0; };
     pid_t started = fork();
@@ -522,10 +521,7 @@ bool Terminal::give_to_program() const { return session_->ask(Command::give_to_j
 
 bool Terminal::report_stop() const { return session_->ask(Command::report_stop) == 0; }
 
-bool Terminal::continue_in_front() const
-{
-    return session_->ask(Command::continue_in_front) == 0;
-}
+bool Terminal::continue_in_front() const { return session_->ask(Command::continue_in_front) == 0; }
 
 bool Terminal::continue_in_the_back() const
 {

@@ -96,9 +96,9 @@ TEST_F(KilledAtThePause, LeavesNoControlCharacterThatTextHolds)
     EXPECT_EQ(terminal.ending_signal(), SIGKILL);
     const termios after = terminal.settings();
     for (std::size_t key = 0; key < NCCS; ++key) {
-        if (key != VMIN && key != VTIME)
-            EXPECT_TRUE(after.c_cc[key] == before.c_cc[key] || after.c_cc[key] >= 0xf8)
-                << "control character " << key << " is " << static_cast<unsigned>(after.c_cc[key]);
+        const bool kept = after.c_cc[key] == before.c_cc[key] || after.c_cc[key] >= 0xf8;
+        EXPECT_TRUE(kept || key == VMIN || key == VTIME)
+            << "control character " << key << " is " << static_cast<unsigned>(after.c_cc[key]);
     }
 }
 
@@ -333,8 +333,8 @@ TEST_P(SignalBeforeABlockAtThePause, LeavesOnlyAKeyPressedAtThePauseToEndIt)
 
     terminal.type(accepted + "\rx");
     continue_a_stop(1);
-    const std::string screen = std::string(prompt) + accepted + "\r\nx"
-        + with_crlf(accepted_answer) + std::string(pause_text);
+    const std::string screen = std::string(prompt) + accepted + "\r\nx" + with_crlf(accepted_answer)
+        + std::string(pause_text);
     EXPECT_EQ(terminal.output_once(ending_with(pause_text)), screen);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(terminal.still_running()) << "the byte typed ahead ended the pause";
