@@ -109,6 +109,31 @@ TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
     EXPECT_TRUE(has_settings(terminal, before));
 }
 
+// With its output in a pipe, as `digit_swap | cat`, the pause text is
+// written there once: a stop pushes nothing away in a pipe.
+TEST(StopAtThePause, WithTheOutputPipedWritesTheTextThereOnce)
+{
+    PipedOutput out;
+    Terminal terminal({.out = out.writer()});
+    ASSERT_TRUE(terminal.started());
+    out.close_writer();
+    ASSERT_EQ(out.read(prompt.size()), prompt);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
+        std::string(accepted_answer) + std::string(pause_text));
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
+    terminal.type("x");
+    EXPECT_EQ(out.read(1), "\n") << "the text was written to the pipe again";
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+}
+
 // A stop at the pause, with the key, or the rest of it, typed while the
 // program is stopped: once it is continued, that is its key press.
 struct KeyAroundAStop {
