@@ -49,12 +49,7 @@ TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
     PipedOutput out;
     Terminal terminal({.ignored = {SIGPIPE}, .out = out.writer()});
     ASSERT_TRUE(terminal.started());
-    out.close_writer();
-    ASSERT_EQ(out.read(prompt.size()), prompt);
-    const termios before = terminal.settings();
-    terminal.type(accepted + "\r");
-    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
-        std::string(accepted_answer) + std::string(pause_text));
+    const termios before = pause_with_piped_output(terminal, out);
     out.close_reader();
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
 

@@ -268,3 +268,17 @@ private:
     Fd reader_;
     Fd writer_;
 };
+
+// The program, its output piped to `out`, answered up to its pause: the
+// pipe has had the prompt, the answer line and the pause text. Returns the
+// settings the terminal had before.
+inline termios pause_with_piped_output(Terminal& terminal, PipedOutput& out)
+{
+    out.close_writer();
+    EXPECT_EQ(out.read(prompt.size()), prompt);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
+        std::string(accepted_answer) + std::string(pause_text));
+    return before;
+}
