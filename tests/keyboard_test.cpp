@@ -13,7 +13,6 @@
 
 #include <process.h>
 #else
-#include "emulator.h"
 #include "stty.h"
 
 #include <csignal>
@@ -340,40 +339,5 @@ const KeyboardSession sessions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, KeyboardDialogue, testing::ValuesIn(sessions), by_name);
-
-#ifndef _WIN32
-// A key whose last byte ends it, as `~` ends Delete's ESC [ 3 ~, leaves
-// the pause waiting only the 50 ms that a paste's next piece may take:
-// another key pressed 75 ms after the pause began that wait is the next
-// program's, not taken by the longer wait for the rest of a key.
-TEST(KeyAfterAKey, EndingInATildeIsLeftForTheNextProgram)
-{
-    if (under_emulator())
-        GTEST_SKIP() << "under the emulator the test cannot tell when the pause begins its wait";
-    if (const std::string why = Terminal::cannot_tell_waits(); !why.empty())
-        GTEST_SKIP() << why << ", so the test cannot tell when the pause begins its wait";
-    Terminal terminal;
-    ASSERT_TRUE(terminal.started());
-    EXPECT_EQ(terminal.output_once(showing(std::string(prompt))), prompt);
-    const termios before = terminal.settings();
-    terminal.type("12345\r");
-    const auto at_the_pause = [](const std::string& sent) { return ends_with(sent, pause_text); };
-    EXPECT_TRUE(at_the_pause(terminal.output_once(at_the_pause)));
-    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
-
-    terminal.type("\x1b[3~");
-    ASSERT_TRUE(terminal.comes_to_poll()) << "the pause did not wait for more after the key";
-    const auto waiting = std::chrono::steady_clock::now();
-    std::this_thread::sleep_until(waiting + 75ms);
-    // A machine so busy that the test slept far longer than it asked
-    // cannot tell whether the pause waited longer than it should.
-    if (std::chrono::steady_clock::now() - waiting > 95ms)
-        GTEST_SKIP() << "the second key came too late on this busy machine";
-    terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(same_settings(terminal.settings(), before));
-    EXPECT_EQ(terminal.left_to_read(), "x") << "the pause took the next key";
-}
-#endif
 
 } // namespace

@@ -158,10 +158,11 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
     EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
 }
 
-// A key whose escape sequence ends in "@", as rxvt's Ctrl+Shift keys do,
-// is whole at its "@": the pause waits then only the moment it gives a
-// paste, and a key typed after that goes to the next program.
-TEST(KeyAfterThePause, IsLeftForTheNextProgram)
+// Types `key` at the pause, and another key 75 ms later: past the 50 ms
+// the pause waits for more of a paste, and before the 100 ms it would wait
+// for the rest of a key. `key` is whole at its last byte, so the other
+// goes to the next program.
+void expect_the_next_key_left_after(const std::string& key)
 {
     if (under_emulator())
         GTEST_SKIP() << "under the emulator the pause may take longer than the 25 ms to spare";
@@ -170,7 +171,7 @@ TEST(KeyAfterThePause, IsLeftForTheNextProgram)
     const termios before = pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
 
-    terminal.type("\x1b[7@");
+    terminal.type(key);
     const auto typed = std::chrono::steady_clock::now();
     // Past the 50 ms the pause waits for more of a paste, and before the
     // 100 ms it would wait for the rest of a key.
@@ -181,6 +182,16 @@ TEST(KeyAfterThePause, IsLeftForTheNextProgram)
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
     EXPECT_EQ(terminal.left_to_read(), "y");
+}
+
+// A key whose escape sequence ends in "@", as rxvt's Ctrl+Shift keys do,
+// is whole at its "@".
+TEST(KeyAfterThePause, IsLeftForTheNextProgram) { expect_the_next_key_left_after("\x1b[7@"); }
+
+// And Delete (ESC [ 3 ~) at its "~".
+TEST(KeyAfterThePause, AfterDeleteIsLeftForTheNextProgram)
+{
+    expect_the_next_key_left_after("\x1b[3~");
 }
 
 } // namespace
