@@ -92,7 +92,7 @@ TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
     ASSERT_TRUE(terminal.take_back());
     terminal.send(SIGCONT);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(has_settings(terminal, before))
         << "continued in the back, the pause took the terminal";
     ASSERT_TRUE(terminal.give_to_program());
@@ -133,7 +133,7 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
                             "waits for the rest of the key";
         terminal.type(key.before_stop);
         // The pause waits only a moment for the rest: the stop must come in it.
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        const auto deadline = std::chrono::steady_clock::now() + longest_wait;
         bool waits_for_the_rest = false;
         while (!(waits_for_the_rest = terminal.waits_to_poll())
             && std::chrono::steady_clock::now() < deadline)
@@ -268,7 +268,7 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }))
         << "the continued pause did not take single-key mode again";
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(terminal.still_running()) << "the continued pause did not wait for its key";
     if (job.shell == AtTheShell::leaves_input_nonblocking) {
         EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
@@ -395,7 +395,7 @@ TEST_F(TerminalOfAnotherSession, WaitsForAKeyAndRestoresTheTerminal)
 TEST_F(TerminalOfAnotherSession, TakesTheTerminalAgainWhenAStopIsDiscarded)
 {
     terminal.send(SIGTSTP);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(in_single_key_mode(terminal.settings()));
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");

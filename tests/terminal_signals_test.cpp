@@ -93,7 +93,7 @@ TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
     const termios before = pause(terminal, accepted, accepted_answer);
 
     terminal.send(SIGHUP);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(terminal.still_running()) << "an ignored SIGHUP ended the pause";
     terminal.type("x");
     EXPECT_EQ(terminal.exit_status(), 0);
@@ -152,7 +152,7 @@ TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
         before = pause(terminal, accepted, accepted_answer);
     }
 
-    const auto end = std::chrono::steady_clock::now() + 2s;
+    const auto end = std::chrono::steady_clock::now() + storm_length;
     while (std::chrono::steady_clock::now() < end && terminal.still_running()) {
         terminal.send(storm.stop_signal);
         terminal.send(SIGCONT);
@@ -189,11 +189,11 @@ TEST_F(ContinuedAgainAndAgain, EscapeKeyStillEndsThePause)
 
     terminal.type("\x1b");
     const auto typed = std::chrono::steady_clock::now();
-    while (terminal.still_running() && std::chrono::steady_clock::now() - typed < 2s) {
+    while (terminal.still_running() && std::chrono::steady_clock::now() - typed < storm_length) {
         terminal.send(SIGCONT);
         std::this_thread::sleep_for(50ms);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - typed, 800ms)
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, longest_end_after_the_key)
         << "the pause took too long to end after the key";
     EXPECT_EQ(terminal.exit_status(), 0);
     EXPECT_TRUE(has_settings(terminal, before));
@@ -232,7 +232,7 @@ TEST_F(ContinuedAgainAndAgain, AsTheKeyEndsThePauseLeavesTheTerminalAsItWas)
                     stormed.send(SIGCONT);
             });
         stormed.type("x");
-        const auto end = std::chrono::steady_clock::now() + 2s;
+        const auto end = std::chrono::steady_clock::now() + storm_length;
         while (std::chrono::steady_clock::now() < end && stormed.still_running())
             std::this_thread::sleep_for(1ms);
         storming = false;

@@ -152,7 +152,7 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
 {
     terminal.type("\x13" + accepted + "\r");
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_poll(); }));
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(a_moment);
 
     terminal.type("\x11");
     EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
@@ -169,7 +169,8 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
 TEST(KeyAfterThePause, IsLeftForTheNextProgram)
 {
     if (under_emulator())
-        GTEST_SKIP() << "under the emulator the pause may take longer than the 25 ms to spare";
+        GTEST_SKIP() << "under the emulator the pause may take longer than the "
+                     << (next_key_after - pause_waits_for_a_paste).count() << " ms to spare";
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
@@ -177,10 +178,8 @@ TEST(KeyAfterThePause, IsLeftForTheNextProgram)
 
     terminal.type("\x1b[7@");
     const auto typed = std::chrono::steady_clock::now();
-    // Past the 50 ms the pause waits for more of a paste, and before the
-    // 100 ms it would wait for the rest of a key.
-    std::this_thread::sleep_for(75ms);
-    if (std::chrono::steady_clock::now() - typed > 95ms)
+    std::this_thread::sleep_for(next_key_after);
+    if (std::chrono::steady_clock::now() - typed > next_key_after_at_most)
         GTEST_SKIP() << "the next key came too late on this busy machine";
     terminal.type("y");
     EXPECT_EQ(terminal.exit_status(), 0);

@@ -7,6 +7,7 @@
 #include "dialogues.h"
 #include "fd.h"
 #include "terminal.h"
+#include "timing.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ inline void answer_and_give_the_pause_a_moment(Terminal& terminal)
 {
     terminal.type(accepted + "\r");
     EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(a_moment);
 }
 
 // Both: the pause on a terminal left non-blocking; the settings from before.
@@ -228,7 +229,7 @@ public:
         std::string got;
         char buffer[4096];
         pollfd p{reader_.get(), POLLIN, 0};
-        while (got.size() < size && poll(&p, 1, 5000) == 1) {
+        while (got.size() < size && poll(&p, 1, longest_wait_in_ms) == 1) {
             const ssize_t n
                 = ::read(reader_.get(), buffer, std::min(sizeof buffer, size - got.size()));
             if (n <= 0)
