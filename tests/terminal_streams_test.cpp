@@ -141,9 +141,7 @@ TEST_F(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
     EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
 // The same terminal, its output held with Ctrl-S as the answer is
@@ -158,9 +156,7 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
     EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
     EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
 // A key whose escape sequence ends in "@", as rxvt's Ctrl+Shift keys do,
@@ -182,9 +178,7 @@ TEST(KeyAfterThePause, IsLeftForTheNextProgram)
     if (std::chrono::steady_clock::now() - typed > next_key_after_at_most)
         GTEST_SKIP() << "the next key came too late on this busy machine";
     terminal.type("y");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.left_to_read(), "y");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .left_to_read = "y"}));
 }
 
 } // namespace
