@@ -235,7 +235,7 @@ protected:
             << "the pause took too long to end after the key";
     }
 
-    // The screen and the file in the end.
+    // What the dialogue leaves behind.
     void expect_what_is_left()
     {
 #ifndef _WIN32
@@ -312,6 +312,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
 #endif
     type_the_answer();
     press_the_key();
+    // A key that could not be sent as the row has it ends the row there.
     if (HasFatalFailure() || IsSkipped())
         return;
     expect_the_end_at_once();
