@@ -4,6 +4,7 @@
 #include "dialogues.h"
 #include "program.h"
 #include "run_program.h"
+#include "timing.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(All, PipedDialogue, testing::ValuesIn(dialogues), by_na
 // the pipe stays open.
 TEST(PipedPause, EndsWhileInputIsStillOpen)
 {
-    const Outcome outcome = run_program(
-        {.command = {program}, .input = "12345\n", .keep_input_open = true, .timeout = 5s});
+    const Outcome outcome = run_program({.command = {program},
+        .input = "12345\n",
+        .keep_input_open = true,
+        .timeout = longest_wait});
 
     ASSERT_FALSE(outcome.timed_out) << "the program waited on an open pipe";
     EXPECT_EQ(outcome.out, screen(" New Number=14325\n"));

@@ -37,9 +37,7 @@ TEST_P(StopAtThePause, StopsWithTheTerminalRestoredAndWaitsAgainOnContinue)
     }
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StopAtThePause,
@@ -92,7 +90,7 @@ TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
     ASSERT_TRUE(terminal.take_back());
     terminal.send(SIGCONT);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(has_settings(terminal, before))
         << "continued in the back, the pause took the terminal";
     ASSERT_TRUE(terminal.give_to_program());
@@ -133,7 +131,7 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
                             "waits for the rest of the key";
         terminal.type(key.before_stop);
         // The pause waits only a moment for the rest: the stop must come in it.
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        const auto deadline = std::chrono::steady_clock::now() + longest_wait;
         bool waits_for_the_rest = false;
         while (!(waits_for_the_rest = terminal.waits_to_poll())
             && std::chrono::steady_clock::now() < deadline)
@@ -148,10 +146,10 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
     ASSERT_EQ(
         terminal.output_once(ending_with(key.while_stopped)), pause_dialogue + key.while_stopped);
     terminal.send(SIGCONT);
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + key.while_stopped + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = before,
+            .screen = pause_dialogue + key.while_stopped + "\r\n",
+            .left_to_read = ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
@@ -268,17 +266,15 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }))
         << "the continued pause did not take single-key mode again";
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(terminal.still_running()) << "the continued pause did not wait for its key";
     if (job.shell == AtTheShell::leaves_input_nonblocking) {
         EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     }
 
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, as_it_was));
-    EXPECT_EQ(terminal.left_to_read(), "");
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = as_it_was, .screen = pause_dialogue + "\r\n", .left_to_read = ""}));
 }
 
 const JobControl job_control[] = {
@@ -368,9 +364,8 @@ TEST_F(AnotherJobInFront, APauseContinuedBehindAnotherLeavesItAlone)
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + pause_dialogue + "\r\n\r\n");
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = before, .screen = pause_dialogue + pause_dialogue + "\r\n\r\n"}));
 }
 
 // As `setsid digit_swap` from a shell: the terminal is not the program's
@@ -395,7 +390,7 @@ TEST_F(TerminalOfAnotherSession, WaitsForAKeyAndRestoresTheTerminal)
 TEST_F(TerminalOfAnotherSession, TakesTheTerminalAgainWhenAStopIsDiscarded)
 {
     terminal.send(SIGTSTP);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(in_single_key_mode(terminal.settings()));
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
@@ -411,10 +406,10 @@ TEST(BackgroundJob, IgnoringJobControlLeavesTheTerminalAlone)
     Terminal terminal({.place = Place::in_the_back, .ignored = {SIGTTIN, SIGTTOU}});
     ASSERT_TRUE(terminal.started());
 
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, terminal.initial_settings()));
-    EXPECT_EQ(terminal.output_at_end(),
-        std::string(prompt) + with_crlf(error_line) + std::string(pause_text) + "\r\n");
+    const std::string screen
+        = std::string(prompt) + with_crlf(error_line) + std::string(pause_text) + "\r\n";
+    EXPECT_TRUE(
+        ended_cleanly(terminal, {.settings = terminal.initial_settings(), .screen = screen}));
 }
 
 // The same job with its output held up in a full pipe until the user has
@@ -435,9 +430,8 @@ TEST(BackgroundJob, IgnoringJobControlLeavesWhatWasTypedForTheShell)
     EXPECT_EQ(out.read(filled).size(), filled);
     EXPECT_EQ(out.read(prompt.size() + error_line.size() + pause_text.size() + 1),
         std::string(prompt) + std::string(error_line) + std::string(pause_text) + "\n");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_EQ(terminal.left_to_read(), "ls\n");
-    EXPECT_TRUE(has_settings(terminal, terminal.initial_settings()));
+    EXPECT_TRUE(
+        ended_cleanly(terminal, {.settings = terminal.initial_settings(), .left_to_read = "ls\n"}));
 }
 
 } // namespace
