@@ -63,8 +63,15 @@ if(NOT compiler)
     "${DIGIT_SWAP_TARGET}, in its posix threads variant. Install it "
     "(Debian: ${add_architecture}apt-get install ${missing}).")
 endif()
+# Wine's Wayland driver looks for its display in the user's runtime
+# directory (XDG_RUNTIME_DIR), and complains on each start where the
+# environment names none: the build tree has one of its own, private to
+# its owner as such a directory must be, which tests/ makes.
 if(DIGIT_SWAP_WINE)
   set(DIGIT_SWAP_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEPREFIX=${DIGIT_SWAP_WINE_PREFIX} WINEDEBUG=-all ${DIGIT_SWAP_WINE})
+  set(DIGIT_SWAP_WINE_RUNTIME_DIR ${CMAKE_BINARY_DIR}/wine-runtime)
+  set(DIGIT_SWAP_WINE_ENVIRONMENT WINEPREFIX=${DIGIT_SWAP_WINE_PREFIX}
+    XDG_RUNTIME_DIR=${DIGIT_SWAP_WINE_RUNTIME_DIR} WINEDEBUG=-all)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${DIGIT_SWAP_WINE_ENVIRONMENT}
+    ${DIGIT_SWAP_WINE})
 endif()
