@@ -23,7 +23,8 @@ endif()
 if(WIN32)
   # Windows executables are relocatable by default.
   if(MINGW)
-    set(digit_swap_link_mode "a relocatable executable, GCC's and MinGW-w64's runtime libraries linked in")
+    set(digit_swap_link_mode
+      "a relocatable executable, GCC's and MinGW-w64's runtime libraries linked in")
   elseif(DIGIT_SWAP_STATIC)
     set(digit_swap_link_mode "a relocatable executable, the C runtime linked in")
   else()
