@@ -1,11 +1,11 @@
 # A post-build script of CPack's, for the tarball and the zip: it gives
-# every entry to root, and adds an entry for the archive's top folder. It is
-# needed for the first while the project supports CMake before 4.3: CPack
-# 4.3 gives the entries to CPACK_ARCHIVE_UID and CPACK_ARCHIVE_GID, which
-# packaging.cmake sets (policy CMP0206), though whether it then also names
-# them root in a tarball is not known here. For the second no version of
-# CPack is known to do it: its archives list what is in the top folder,
-# never the folder itself.
+# every entry to root, and adds an entry for the archive's top folder.
+# When it can go: the first part once the project requires CMake 4.3,
+# whose CPack gives the entries to CPACK_ARCHIVE_UID and CPACK_ARCHIVE_GID
+# (packaging.cmake sets them; policy CMP0206), if it also names them root
+# in a tarball, which has not been checked. The second part no CPack is
+# known to make unneeded: its archives list what is in the top folder, but
+# not the folder itself.
 #
 # CPack before 4.3 gives each entry of a tarball or a zip the owner of the
 # file it packs, the packer: an archive that a normal user made would
