@@ -1,5 +1,7 @@
 # AddressSanitizer, and UndefinedBehaviorSanitizer where there is one, when
-# DIGIT_SWAP_SANITIZE asks for them.
+# DIGIT_SWAP_SANITIZE asks for them. digit_swap_sanitizers names them for
+# the configure step's summary.
+set(digit_swap_sanitizers "")
 if(NOT DIGIT_SWAP_SANITIZE)
   return()
 endif()
@@ -8,10 +10,10 @@ if(MSVC)
   # Debug flags hold.
   string(REGEX REPLACE "/RTC[1csu]*" "" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
   target_compile_options(digit_swap_settings INTERFACE /fsanitize=address)
-  list(APPEND digit_swap_hardening "AddressSanitizer")
+  set(digit_swap_sanitizers "AddressSanitizer")
 else()
   set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(digit_swap_settings INTERFACE ${sanitizer_flags})
   target_link_options(digit_swap_settings INTERFACE ${sanitizer_flags})
-  list(APPEND digit_swap_hardening "AddressSanitizer and UndefinedBehaviorSanitizer")
+  set(digit_swap_sanitizers "AddressSanitizer and UndefinedBehaviorSanitizer")
 endif()

@@ -18,6 +18,11 @@ set(compiler ${CMAKE_CXX_COMPILER_ID})
 if(compiler STREQUAL "GNU")
   set(compiler GCC)
 endif()
-message(STATUS "digit_swap for ${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR}: "
-  "${compiler} ${CMAKE_CXX_COMPILER_VERSION}, ${digit_swap_cxx_library}; "
-  "hardening: ${hardening}; ${digit_swap_link_mode}")
+set(summary "${compiler} ${CMAKE_CXX_COMPILER_VERSION}, ${digit_swap_cxx_library}"
+  "hardening: ${hardening}")
+if(digit_swap_sanitizers)
+  list(APPEND summary "${digit_swap_sanitizers}")
+endif()
+list(APPEND summary "${digit_swap_link_mode}")
+list(JOIN summary "; " summary)
+message(STATUS "digit_swap for ${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR}: ${summary}")
