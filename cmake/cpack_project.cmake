@@ -11,6 +11,14 @@ if(CPACK_GENERATOR STREQUAL "ZIP")
   string(TIMESTAMP digit_swap_packing_hour "%H")
 endif()
 
+# What CPack leaves to the packer's umask or user, each generator's
+# post-build script sets in the package it made.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake)
+else()
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_owner.cmake)
+endif()
+
 if(CPACK_DIGIT_SWAP_MISSING_NOTICES)
   message(FATAL_ERROR "The program in this package has ${CPACK_DIGIT_SWAP_MISSING_NOTICES} "
     "linked into it, but no copyright notice was found for it when the build was configured, "

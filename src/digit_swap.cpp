@@ -621,8 +621,9 @@ void pause_console()
 
 } // namespace
 
-// The command line: one option at most, and nothing else. No argument is
-// passed over in silence, as it would then seem to have been taken.
+// The command line: an option alone is answered, and everything else is
+// passed over, so that a script or a launcher that hands the program
+// arguments gets the dialogue it always had.
 namespace {
 
 #ifdef _WIN32
@@ -631,23 +632,35 @@ const char usage[] = "Usage: digit_swap [--help | --version | /?]\n"
                      "and fourth digits swapped.\n"
                      "\n"
                      "  --help, /?  show this help and exit\n"
-                     "  --version   show the version and exit\n";
+                     "  --version   show the version and exit\n"
+                     "\n"
+                     "An option works only alone; anything else on the command line is ignored.\n";
 #else
 const char usage[] = "Usage: digit_swap [--help | --version]\n"
                      "Asks for a number from 10000 to 99999 and writes it back with its second\n"
                      "and fourth digits swapped.\n"
                      "\n"
                      "  --help     show this help and exit\n"
-                     "  --version  show the version and exit\n";
+                     "  --version  show the version and exit\n"
+                     "\n"
+                     "An option works only alone; anything else on the command line is ignored.\n";
 #endif
 
-// The version comes from the build, which takes it from the project, as
-// the manual page and the Windows version resource do.
+// The build hands over the project's version, as it does to the manual
+// page and the Windows version resource. Compiled from this file alone,
+// the program cannot know it, and says so.
+#ifdef DIGIT_SWAP_VERSION
 const char version[] = "digit_swap " DIGIT_SWAP_VERSION "\n";
+#else
+const char version[] = "digit_swap, version unknown (built from its source file alone)\n";
+#endif
 
-// The text an option alone on the command line asks for, or none.
-const char* text_for(std::string_view option)
+// The text that the command line asks for, or none for the dialogue.
+const char* text_for(int argc, char* argv[])
 {
+    if (argc != 2)
+        return nullptr;
+    const std::string_view option = argv[1];
     if (option == "--help")
         return usage;
 #ifdef _WIN32
@@ -659,58 +672,15 @@ const char* text_for(std::string_view option)
     return nullptr;
 }
 
-// Whether an argument is written as an option: a dash and more, and on
-// Windows a slash and more too. A lone "-" names standard input by custom:
-// it is an argument.
-bool looks_like_option(std::string_view argument)
-{
-#ifdef _WIN32
-    if (argument.size() > 1 && argument[0] == '/')
-        return true;
-#endif
-    return argument.size() > 1 && argument[0] == '-';
-}
-
-// Answers the command line and gives the exit status, or -1 for the
-// dialogue: with no arguments, or with only "--", which ends the options as
-// it does for any POSIX utility, so that a script may always write it.
-int answer_command_line(int argc, char* argv[])
-{
-    if (argc <= 1)
-        return -1;
-    const std::string_view first = argv[1];
-    const bool options_ended = first == "--";
-    const char* const text = text_for(first);
-    if (argc == 2) {
-        if (options_ended)
-            return -1;
-        if (text != nullptr) {
-            std::cout << text;
-            flush_output();
-            return exit_status();
-        }
-    }
-
-    // The first argument that the program cannot take where it stands.
-    const std::string_view wrong = options_ended || text != nullptr ? argv[2] : first;
-    const bool unknown_option
-        = !options_ended && looks_like_option(wrong) && text_for(wrong) == nullptr;
-    std::cerr << (unknown_option ? "digit_swap: unknown option '"
-                                 : "digit_swap: unexpected argument '");
-    // A control character could end the line early or act on the terminal.
-    for (const char c : wrong)
-        std::cerr << (static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
-    std::cerr << "'\nRun 'digit_swap --help' for its usage.\n";
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    const int answered = answer_command_line(argc, argv);
-    if (answered >= 0)
-        return answered;
+    if (const char* const text = text_for(argc, argv)) {
+        std::cout << text;
+        flush_output();
+        return exit_status();
+    }
 
     std::int32_t m = 0;
 

@@ -4,6 +4,7 @@
 #include "dialogues.h"
 #include "program.h"
 #include "run_program.h"
+#include "timing.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(All, PipedDialogue, testing::ValuesIn(dialogues), by_na
 // the pipe stays open.
 TEST(PipedPause, EndsWhileInputIsStillOpen)
 {
-    const Outcome outcome = run_program(
-        {.command = {program}, .input = "12345\n", .keep_input_open = true, .timeout = 5s});
+    const Outcome outcome = run_program({.command = {program},
+        .input = "12345\n",
+        .keep_input_open = true,
+        .timeout = longest_wait});
 
     ASSERT_FALSE(outcome.timed_out) << "the program waited on an open pipe";
     EXPECT_EQ(outcome.out, screen(" New Number=14325\n"));
@@ -121,8 +124,8 @@ TEST(UnwritableOutput, IsReportedAheadOfAFailedRead)
     EXPECT_EQ(outcome.exit_status, 1);
 }
 
-// The command line: an option alone, or an argument the program does not
-// take. Either way the dialogue never starts, though there is input for it.
+// The command line: an option alone answers instead of the dialogue, and
+// anything else is ignored, so that the run is the run without arguments.
 #ifdef _WIN32
 const std::string_view usage = "Usage: digit_swap [--help | --version | /?]\n"
                                "Asks for a number from 10000 to 99999 and writes it back with "
@@ -130,7 +133,10 @@ const std::string_view usage = "Usage: digit_swap [--help | --version | /?]\n"
                                "and fourth digits swapped.\n"
                                "\n"
                                "  --help, /?  show this help and exit\n"
-                               "  --version   show the version and exit\n";
+                               "  --version   show the version and exit\n"
+                               "\n"
+                               "An option works only alone; anything else on the command line "
+                               "is ignored.\n";
 #else
 const std::string_view usage = "Usage: digit_swap [--help | --version]\n"
                                "Asks for a number from 10000 to 99999 and writes it back with "
@@ -138,31 +144,21 @@ const std::string_view usage = "Usage: digit_swap [--help | --version]\n"
                                "and fourth digits swapped.\n"
                                "\n"
                                "  --help     show this help and exit\n"
-                               "  --version  show the version and exit\n";
+                               "  --version  show the version and exit\n"
+                               "\n"
+                               "An option works only alone; anything else on the command line "
+                               "is ignored.\n";
 #endif
 
 // The project's version, as the build hands it to the tests.
 const std::string version_line = std::string("digit_swap ") + DIGIT_SWAP_VERSION + "\n";
 
-const std::string_view see_help = "Run 'digit_swap --help' for its usage.\n";
-
-std::string unknown_option(std::string_view option)
-{
-    return "digit_swap: unknown option '" + std::string(option) + "'\n" + std::string(see_help);
-}
-
-std::string unexpected_argument(std::string_view argument)
-{
-    return "digit_swap: unexpected argument '" + std::string(argument) + "'\n"
-        + std::string(see_help);
-}
+enum class Answer { dialogue, usage, version };
 
 struct CommandLine {
     const char* name;
     std::vector<std::string> arguments;
-    std::string out;
-    std::string err;
-    int status;
+    Answer answer;
 };
 
 // A failure shows the command line, not the row's bytes.
@@ -175,6 +171,8 @@ void PrintTo(const CommandLine& c, std::ostream* out)
 
 class CommandLineAlone : public testing::TestWithParam<CommandLine> { };
 
+// There is input for the dialogue either way: an option must not start it,
+// and an ignored argument must not change a byte of it.
 TEST_P(CommandLineAlone, AnswersWithExactTextAndStatus)
 {
     const CommandLine& c = GetParam();
@@ -183,48 +181,58 @@ TEST_P(CommandLineAlone, AnswersWithExactTextAndStatus)
     const Outcome outcome = run_program({.command = command, .input = "12345\n"});
 
     ASSERT_FALSE(outcome.timed_out);
-    EXPECT_EQ(outcome.out, as_written(c.out));
-    EXPECT_EQ(outcome.err, as_written(c.err));
+    switch (c.answer) {
+    case Answer::dialogue:
+        EXPECT_EQ(outcome.out, screen(" New Number=14325\n"));
+        break;
+    case Answer::usage:
+        EXPECT_EQ(outcome.out, as_written(usage));
+        break;
+    case Answer::version:
+        EXPECT_EQ(outcome.out, as_written(version_line));
+        break;
+    }
+    EXPECT_EQ(outcome.err, "");
     EXPECT_TRUE(outcome.exited);
-    EXPECT_EQ(outcome.exit_status, c.status);
+    EXPECT_EQ(outcome.exit_status, 0);
 }
 
 const CommandLine command_lines[] = {
-    {"help", {"--help"}, std::string(usage), "", 0},
-    {"version", {"--version"}, version_line, "", 0},
+    {"help", {"--help"}, Answer::usage},
+    {"version", {"--version"}, Answer::version},
 #ifdef _WIN32
-    {"slash_question_mark_is_help", {"/?"}, std::string(usage), "", 0},
-    {"rejects_an_unknown_slash_option", {"/h"}, "", unknown_option("/h"), 2},
+    {"slash_question_mark_is_help", {"/?"}, Answer::usage},
+    {"ignores_an_unknown_slash_option", {"/h"}, Answer::dialogue},
 #else
     // A path here, such as a file named "?" at the root.
-    {"slash_question_mark_is_an_argument", {"/?"}, "", unexpected_argument("/?"), 2},
+    {"slash_question_mark_is_an_argument", {"/?"}, Answer::dialogue},
 #endif
-    {"rejects_an_unknown_option", {"--foo"}, "", unknown_option("--foo"), 2},
-    {"rejects_a_short_option", {"-h"}, "", unknown_option("-h"), 2},
-    {"rejects_an_abbreviated_option", {"--vers"}, "", unknown_option("--vers"), 2},
-    {"rejects_an_option_in_capitals", {"--HELP"}, "", unknown_option("--HELP"), 2},
-    {"rejects_a_number", {"12345"}, "", unexpected_argument("12345"), 2},
-    {"rejects_a_lone_dash", {"-"}, "", unexpected_argument("-"), 2},
-    {"rejects_an_empty_argument", {""}, "", unexpected_argument(""), 2},
-    {"names_the_first_of_two_arguments", {"foo", "bar"}, "", unexpected_argument("foo"), 2},
-    {"rejects_an_argument_after_help", {"--help", "extra"}, "", unexpected_argument("extra"), 2},
-    {"rejects_an_option_after_version", {"--version", "--help"}, "", unexpected_argument("--help"),
-        2},
-    {"rejects_an_unknown_option_after_help", {"--help", "--foo"}, "", unknown_option("--foo"), 2},
-    {"takes_an_option_after_the_end_of_options_as_an_argument", {"--", "--help"}, "",
-        unexpected_argument("--help"), 2},
-    {"rejects_a_second_end_of_options", {"--", "--"}, "", unexpected_argument("--"), 2},
-    // A line break or an escape sequence in an argument would otherwise
-    // break the one line, or act on the terminal.
-    {"writes_control_characters_as_question_marks", {"a\nb\x1b[31mc\x7f"}, "",
-        unexpected_argument("a?b?[31mc?"), 2},
-    {"writes_only_control_characters_as_question_marks", {"\x01\x1f ~"}, "",
-        unexpected_argument("?? ~"), 2},
+    {"ignores_slash_question_mark_with_an_argument", {"/?", "extra"}, Answer::dialogue},
+    {"ignores_an_unknown_option", {"--foo"}, Answer::dialogue},
+    {"ignores_a_short_option", {"-h"}, Answer::dialogue},
+    {"ignores_an_abbreviated_option", {"--vers"}, Answer::dialogue},
+    {"ignores_an_option_in_capitals", {"--HELP"}, Answer::dialogue},
+    {"ignores_an_option_with_a_value", {"--help=yes"}, Answer::dialogue},
+    {"ignores_a_number", {"54321"}, Answer::dialogue},
+    {"ignores_a_lone_dash", {"-"}, Answer::dialogue},
+    {"ignores_an_empty_argument", {""}, Answer::dialogue},
+    {"ignores_two_arguments", {"foo", "bar"}, Answer::dialogue},
+    {"ignores_an_argument_after_help", {"--help", "extra"}, Answer::dialogue},
+    {"ignores_an_argument_before_help", {"extra", "--help"}, Answer::dialogue},
+    {"ignores_an_empty_argument_after_help", {"--help", ""}, Answer::dialogue},
+    {"ignores_help_twice", {"--help", "--help"}, Answer::dialogue},
+    {"ignores_an_option_after_version", {"--version", "--help"}, Answer::dialogue},
+    {"ignores_an_unknown_option_after_help", {"--help", "--foo"}, Answer::dialogue},
+    {"ignores_an_option_after_the_end_of_options", {"--", "--help"}, Answer::dialogue},
+    {"ignores_a_second_end_of_options", {"--", "--"}, Answer::dialogue},
+    {"ignores_three_arguments", {"--version", "12345", "--help"}, Answer::dialogue},
+    {"ignores_control_characters", {"a\nb\x1b[31mc\x7f"}, Answer::dialogue},
+    {"ignores_only_control_characters", {"\x01\x1f ~"}, Answer::dialogue},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CommandLineAlone, testing::ValuesIn(command_lines), by_name);
 
-// "--" ends the options; with nothing after it, the dialogue runs as ever.
+// "--" alone, which a script may write before arguments it passes on.
 TEST(CommandLine, EndOfOptionsAloneStartsTheDialogue)
 {
     const Outcome outcome = run_program({.command = {program, "--"}, .input = "12345\n"});

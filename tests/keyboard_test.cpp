@@ -7,6 +7,7 @@
 #include "dialogues.h"
 #include "screen.h"
 #include "terminal.h"
+#include "timing.h"
 #ifdef _WIN32
 #include "run_program.h"
 #include "win32.h"
@@ -148,109 +149,184 @@ struct KeyboardSession {
     Circumstances with{};
 };
 
-class KeyboardDialogue : public testing::TestWithParam<KeyboardSession> { };
+// A row's dialogue, in the order a person at the keyboard has it.
+class KeyboardDialogue : public testing::TestWithParam<KeyboardSession> {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = Terminal::missing(); !why.empty())
+            GTEST_SKIP() << why;
+        if (with.output_redirected)
+            file.emplace(row.name);
+        terminal.emplace(TerminalStart{.output_file = file ? file->path() : ""});
+        ASSERT_TRUE(terminal->started());
+    }
+
+    // The prompt alone, on the screen or in the file.
+    void expect_the_prompt()
+    {
+        const std::string alone(prompt);
+        if (file) {
+            EXPECT_EQ(file_once(alone), prompt);
+        } else {
+            EXPECT_EQ(render(terminal->output_once(showing(alone))), prompt);
+        }
+    }
+
+#ifndef _WIN32
+    // The terminal as the row's `stty` left it, before the pause.
+    void change_the_settings_as_stty_did()
+    {
+        if (with.stty != Stty::nothing) {
+            termios changed = terminal->settings();
+            change(changed, with.stty);
+            terminal->set_settings(changed);
+        }
+        before = terminal->settings();
+    }
+#endif
+
+    // The answer line typed and echoed, the answer and the pause's text
+    // written, and the pause still waiting a moment later.
+    void type_the_answer()
+    {
+        terminal->type(typed());
+        if (file) {
+            EXPECT_EQ(file_once(render(to_the_pause())), render(to_the_pause()));
+        }
+        EXPECT_EQ(render(terminal->output_once(showing(render(screen())))), render(screen()));
+        std::this_thread::sleep_for(a_moment);
+        EXPECT_TRUE(terminal->still_running()) << "the pause did not wait for a key";
+    }
+
+    // The key, part after part, as the row has the keyboard send it.
+    void press_the_key()
+    {
+        auto last_part = std::chrono::steady_clock::now();
+        for (std::size_t part = 0; part < row.key.size(); ++part) {
+            if (part > 0)
+                std::this_thread::sleep_for(with.between_parts);
+            // A machine so busy that the test slept far longer than it asked
+            // cannot tell whether the pause waited as long as it should.
+            if (part > 0 && with.most_between_parts
+                && std::chrono::steady_clock::now() - last_part > *with.most_between_parts)
+                GTEST_SKIP() << "the parts of the key came too far apart on this busy machine";
+#ifndef _WIN32
+            if (part == 1 && with.stopped_between_parts) {
+                terminal->send(SIGTSTP);
+                ASSERT_TRUE(terminal->stops_in_time());
+                terminal->send(SIGCONT);
+                ASSERT_TRUE(Terminal::soon([&] { return !terminal->echoes(); }))
+                    << "the continued pause did not take the terminal again";
+            }
+#endif
+            terminal->type(row.key[part]);
+            last_part = std::chrono::steady_clock::now();
+        }
+    }
+
+    // A key ends the pause at once; the escape key alone, once the rest of
+    // an escape sequence had its moment to come.
+    void expect_the_end_at_once()
+    {
+        const auto pressed = std::chrono::steady_clock::now();
+        EXPECT_EQ(terminal->exit_status(), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, longest_end_after_the_key)
+            << "the pause took too long to end after the key";
+    }
+
+    // What the dialogue leaves behind.
+    void expect_what_is_left()
+    {
+#ifndef _WIN32
+        // The terminal as it was, none of the key left for the next program,
+        // nothing echoed and the line ended.
+        EXPECT_TRUE(same_settings(terminal->settings(), before));
+        EXPECT_EQ(terminal->left_to_read(), "") << "part of the key was left for the next program";
+        if (file) {
+            EXPECT_EQ(terminal->output_at_end(), screen());
+            EXPECT_EQ(file->text(), to_the_pause() + "\n");
+        } else {
+            // A stop puts the terminal back, and the pause writes its text again.
+            const std::string again = with.stopped_between_parts ? shown_at_the_pause() : "";
+            EXPECT_EQ(terminal->output_at_end(), screen() + again + "\r\n");
+        }
+#else
+        EXPECT_EQ(render(terminal->output_at_end()), render(screen()));
+        if (file) {
+            EXPECT_EQ(render(file->text()), render(to_the_pause()));
+        }
+#endif
+    }
+
+private:
+    // What the file shows, once it shows `screen` at its end or a few
+    // seconds have passed.
+    std::string file_once(const std::string& screen) const
+    {
+        Terminal::soon([&] { return showing(screen)(file->text()); });
+        return render(file->text());
+    }
+
+    // Typed before the pause: the answer line, its Enter, and what the row
+    // types ahead.
+    std::string typed() const { return std::string(row.typed) + with.enter + with.typed_ahead; }
+
+    // The answer as written to the terminal, or to the file.
+    std::string answer() const
+    {
+#ifndef _WIN32
+        // A file, unlike the terminal, is written as the program writes.
+        if (file)
+            return std::string(row.answer);
+#endif
+        return with_crlf(row.answer);
+    }
+
+    // Everything the program writes up to its pause.
+    std::string to_the_pause() const
+    {
+        return std::string(prompt) + answer() + shown_at_the_pause();
+    }
+
+    // The screen at the pause: the terminal echoes the answer line, and Enter
+    // ends it. With the output in a file, it shows only what was typed.
+    std::string screen() const
+    {
+        const std::string echo = echoed(typed());
+        return file ? echo : std::string(prompt) + echo + answer() + shown_at_the_pause();
+    }
+
+    const KeyboardSession& row = GetParam();
+    const Circumstances& with = row.with;
+    std::optional<OutputFile> file;
+    std::optional<Terminal> terminal;
+#ifndef _WIN32
+    termios before{};
+#endif
+};
 
 TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
 {
-    if (const std::string why = Terminal::missing(); !why.empty())
-        GTEST_SKIP() << why;
-    const KeyboardSession& s = GetParam();
-    const Circumstances& with = s.with;
-    std::optional<OutputFile> file;
-    if (with.output_redirected)
-        file.emplace(s.name);
-    Terminal terminal({.output_file = file ? file->path() : ""});
-    ASSERT_TRUE(terminal.started());
-
-    // What the file shows, once it shows `screen` at its end or a few
-    // seconds have passed.
-    const auto file_once = [&](const std::string& screen) {
-        Terminal::soon([&] { return showing(screen)(file->text()); });
-        return render(file->text());
-    };
-    if (file) {
-        EXPECT_EQ(file_once(std::string(prompt)), prompt);
-    } else {
-        EXPECT_EQ(render(terminal.output_once(showing(std::string(prompt)))), prompt);
-    }
+    expect_the_prompt();
 #ifndef _WIN32
-    if (with.stty != Stty::nothing) {
-        termios changed = terminal.settings();
-        change(changed, with.stty);
-        terminal.set_settings(changed);
-    }
-    const termios before = terminal.settings();
-    // A file, unlike the terminal, is written as the program writes.
-    const std::string answer = file ? std::string(s.answer) : with_crlf(s.answer);
-#else
-    const std::string answer = with_crlf(s.answer);
+    change_the_settings_as_stty_did();
 #endif
-
-    // The terminal echoes the answer, and Enter ends its line.
-    const std::string typed = std::string(s.typed) + with.enter + with.typed_ahead;
-    terminal.type(typed);
-    const std::string echo = echoed(typed);
-    const std::string to_the_pause = std::string(prompt) + answer + shown_at_the_pause();
-    // With its output in a file, the terminal shows only what was typed.
-    const std::string screen
-        = file ? echo : std::string(prompt) + echo + answer + shown_at_the_pause();
-    if (file) {
-        EXPECT_EQ(file_once(render(to_the_pause)), render(to_the_pause));
-    }
-    EXPECT_EQ(render(terminal.output_once(showing(render(screen)))), render(screen));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
-
-    auto last_part = std::chrono::steady_clock::now();
-    for (std::size_t part = 0; part < s.key.size(); ++part) {
-        if (part > 0)
-            std::this_thread::sleep_for(with.between_parts);
-        // A machine so busy that the test slept far longer than it asked
-        // cannot tell whether the pause waited as long as it should.
-        if (part > 0 && with.most_between_parts
-            && std::chrono::steady_clock::now() - last_part > *with.most_between_parts)
-            GTEST_SKIP() << "the parts of the key came too far apart on this busy machine";
-#ifndef _WIN32
-        if (part == 1 && with.stopped_between_parts) {
-            terminal.send(SIGTSTP);
-            ASSERT_TRUE(terminal.stops_in_time());
-            terminal.send(SIGCONT);
-            ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }))
-                << "the continued pause did not take the terminal again";
-        }
-#endif
-        terminal.type(s.key[part]);
-        last_part = std::chrono::steady_clock::now();
-    }
-    const auto pressed = std::chrono::steady_clock::now();
-    EXPECT_EQ(terminal.exit_status(), 0);
-    // A key ends the pause at once; the escape key alone, once the rest of
-    // an escape sequence had its moment to come. A wait of a second for
-    // that rest takes a second every time, so a bound just below it catches
-    // it every time, and leaves the program most of a second to be run on a
-    // busy machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 800ms)
-        << "the pause took too long to end after the key";
-#ifndef _WIN32
-    // The terminal as it was, none of the key left for the next program,
-    // nothing echoed and the line ended.
-    EXPECT_TRUE(same_settings(terminal.settings(), before));
-    EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
-    if (file) {
-        EXPECT_EQ(terminal.output_at_end(), screen);
-        EXPECT_EQ(file->text(), to_the_pause + "\n");
-    } else {
-        // A stop puts the terminal back, and the pause writes its text again.
-        const std::string again = with.stopped_between_parts ? shown_at_the_pause() : "";
-        EXPECT_EQ(terminal.output_at_end(), screen + again + "\r\n");
-    }
-#else
-    EXPECT_EQ(render(terminal.output_at_end()), render(screen));
-    if (file) {
-        EXPECT_EQ(render(file->text()), render(to_the_pause));
-    }
-#endif
+    type_the_answer();
+    press_the_key();
+    // A key that could not be sent as the row has it ends the row there.
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    expect_the_end_at_once();
+    expect_what_is_left();
 }
+
+#ifndef _WIN32
+const Circumstances parted_slowly{
+    .between_parts = parts_slowly_apart, .most_between_parts = parts_slowly_apart_at_most};
+const Circumstances paste_far_apart{
+    .between_parts = pieces_far_apart, .most_between_parts = pieces_far_apart_at_most};
+#endif
 
 const KeyboardSession sessions[] = {
     {.name = "accepted_number"},
@@ -288,20 +364,14 @@ const KeyboardSession sessions[] = {
     {.name = "four_byte_character_parted", .key = {"\xf0\x9f\x98", "\x80"}},
     {.name = "alt_with_a_letter_parted", .key = {"\x1b\xc3", "\xa9"}},
     {.name = "key_in_three_parts", .key = {"\x1b", "[15;", "5~"}},
-    // Parted by longer than the 50 ms the pause waits for more of a paste,
-    // though within the 100 ms it waits for the rest of a key.
-    {.name = "arrow_key_parted_slowly",
-        .key = {"\x1b[", "A"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
-    {.name = "two_byte_letter_parted_slowly",
-        .key = {"\xc3", "\xa9"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
-    {.name = "function_key_parted_slowly",
-        .key = {"\x1bO", "P"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    // Parted by longer than the pause waits for more of a paste, though
+    // within its wait for the rest of a key.
+    {.name = "arrow_key_parted_slowly", .key = {"\x1b[", "A"}, .with = parted_slowly},
+    {.name = "two_byte_letter_parted_slowly", .key = {"\xc3", "\xa9"}, .with = parted_slowly},
+    {.name = "function_key_parted_slowly", .key = {"\x1bO", "P"}, .with = parted_slowly},
     {.name = "three_byte_character_parted_slowly_before_its_last",
         .key = {"\xe2\x82", "\xac"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+        .with = parted_slowly},
     {.name = "arrow_key_parted_by_a_stop",
         .key = {"\x1b[", "A"},
         .with = {.stopped_between_parts = true}},
@@ -318,23 +388,19 @@ const KeyboardSession sessions[] = {
         .with = {.between_parts = 5ms}},
     {.name = "paste_in_two_pieces_far_apart",
         .key = {pasted_commands(1000), pasted_commands(1000)},
-        .with = {.between_parts = 25ms, .most_between_parts = 40ms}},
+        .with = paste_far_apart},
     // Parted by longer than the 50 ms the pause waits for more of a paste,
     // inside a key's parameters, inside a character of three or four
     // bytes, and inside the letter that follows Alt: the bytes read so far
     // tell the pause that more of the key is to come.
-    {.name = "key_with_parameters_parted_slowly",
-        .key = {"\x1b[15;", "5~"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
-    {.name = "devanagari_letter_parted_slowly",
-        .key = {"\xe0\xa4", "\x95"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+    {.name = "key_with_parameters_parted_slowly", .key = {"\x1b[15;", "5~"}, .with = parted_slowly},
+    {.name = "devanagari_letter_parted_slowly", .key = {"\xe0\xa4", "\x95"}, .with = parted_slowly},
     {.name = "four_byte_character_parted_slowly",
         .key = {"\xf0\x9f\x98", "\x80"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+        .with = parted_slowly},
     {.name = "alt_with_a_two_byte_letter_parted_slowly",
         .key = {"\x1b\xc3", "\xa9"},
-        .with = {.between_parts = 60ms, .most_between_parts = 80ms}},
+        .with = parted_slowly},
 #endif
 };
 

@@ -3,6 +3,7 @@
 // comes first, within its time limit.
 
 #include "run_program.h"
+#include "timing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,14 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST(RunProgram, FeedsTheInputWhileTheChildWritesMoreThanAPipeHolds)
 {
     const std::string input(1 << 20, 'i');
     const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome
-        = run_program({.command = {DIGIT_SWAP_LAUNCHER_CHILD}, .input = input, .timeout = 20s});
+    const Outcome outcome = run_program(
+        {.command = {DIGIT_SWAP_LAUNCHER_CHILD}, .input = input, .timeout = longest_exchange});
 
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, longest_exchange);
     ASSERT_FALSE(outcome.timed_out) << "the child and the launcher waited on each other";
     EXPECT_EQ(outcome.out, std::string(1 << 20, 'o'));
     EXPECT_EQ(outcome.err, std::to_string(input.size()));

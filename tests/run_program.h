@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timing.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ struct Launch {
     bool input_closed = false;
     Sink out = Sink::pipe;
     Sink err = Sink::pipe;
-    std::chrono::milliseconds timeout{10'000};
+    std::chrono::milliseconds timeout{longest_run};
 };
 
 struct Outcome {

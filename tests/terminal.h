@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timing.h"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -148,10 +150,11 @@ public:
     // Whether `done` holds within a few seconds.
     template <class Done> static bool soon(Done done)
     {
-        for (int i = 0; i < 500; ++i) {
+        constexpr std::chrono::milliseconds step{10};
+        for (std::chrono::milliseconds waited{0}; waited < longest_wait; waited += step) {
             if (done())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(step);
         }
         return false;
     }

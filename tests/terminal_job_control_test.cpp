@@ -37,9 +37,8 @@ TEST_P(StopAtThePause, StopsWithTheTerminalRestoredAndWaitsAgainOnContinue)
     }
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + pause_text_again(2) + "\r\n");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = before, .screen = pause_dialogue + pause_text_again(2) + "\r\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StopAtThePause,
@@ -92,7 +91,7 @@ TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
     ASSERT_TRUE(terminal.take_back());
     terminal.send(SIGCONT);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_write(); }));
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(has_settings(terminal, before))
         << "continued in the back, the pause took the terminal";
     ASSERT_TRUE(terminal.give_to_program());
@@ -125,8 +124,7 @@ TEST(StopAtThePause, WithTheOutputPipedWritesTheTextThereOnce)
     ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
     terminal.type("x");
     EXPECT_EQ(out.read(1), "\n") << "the text was written to the pipe again";
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before}));
 }
 
 // A stop at the pause, with the key, or the rest of it, typed while the
@@ -163,12 +161,11 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
     ASSERT_EQ(
         terminal.output_once(ending_with(key.while_stopped)), pause_dialogue + key.while_stopped);
     terminal.send(SIGCONT);
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.left_to_read(), "") << "part of the key was left for the next program";
     // The text again once continued, and the key ends the pause at once.
-    EXPECT_EQ(
-        terminal.output_at_end(), pause_dialogue + key.while_stopped + pause_text_again() + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = before,
+            .screen = pause_dialogue + key.while_stopped + pause_text_again() + "\r\n",
+            .left_to_read = ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
@@ -289,17 +286,17 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }))
         << "the continued pause did not take single-key mode again";
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(terminal.still_running()) << "the continued pause did not wait for its key";
     if (job.shell == AtTheShell::leaves_input_nonblocking) {
         EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     }
 
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, as_it_was));
-    EXPECT_EQ(terminal.left_to_read(), "");
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + pause_text_again(shown_again) + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = as_it_was,
+            .screen = pause_dialogue + pause_text_again(shown_again) + "\r\n",
+            .left_to_read = ""}));
 }
 
 const JobControl job_control[] = {
@@ -375,13 +372,11 @@ TEST_P(PauseTextAfterAContinue, IsWrittenAgainOnlyWhereThePauseTakesTheTerminalA
     }
     screen += pause_text_again(row.texts - 1);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_EQ(sent_so_far(), screen);
 
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), screen + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = screen + "\r\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PauseTextAfterAContinue,
@@ -453,10 +448,9 @@ TEST_F(AnotherJobInFront, APauseContinuedBehindAnotherLeavesItAlone)
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(),
-        pause_dialogue + pause_dialogue + "\r\n" + pause_text_again() + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = before,
+            .screen = pause_dialogue + pause_dialogue + "\r\n" + pause_text_again() + "\r\n"}));
 }
 
 // `kill %1` at the shell ends a stopped job by SIGTERM, then continues it
@@ -506,13 +500,12 @@ TEST_F(TerminalOfAnotherSession, WaitsForAKeyAndRestoresTheTerminal)
 TEST_F(TerminalOfAnotherSession, TakesTheTerminalAgainWhenAStopIsDiscarded)
 {
     terminal.send(SIGTSTP);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(in_single_key_mode(terminal.settings()));
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n") << "nothing came between";
+    // Nothing came between the text and the cursor: it is not written again.
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
 // A background job that ignores the signals that would stop it cannot read
@@ -523,10 +516,10 @@ TEST(BackgroundJob, IgnoringJobControlLeavesTheTerminalAlone)
     Terminal terminal({.place = Place::in_the_back, .ignored = {SIGTTIN, SIGTTOU}});
     ASSERT_TRUE(terminal.started());
 
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, terminal.initial_settings()));
-    EXPECT_EQ(terminal.output_at_end(),
-        std::string(prompt) + with_crlf(error_line) + std::string(pause_text) + "\r\n");
+    const std::string screen
+        = std::string(prompt) + with_crlf(error_line) + std::string(pause_text) + "\r\n";
+    EXPECT_TRUE(
+        ended_cleanly(terminal, {.settings = terminal.initial_settings(), .screen = screen}));
 }
 
 // The same job with its output held up in a full pipe until the user has
@@ -547,9 +540,8 @@ TEST(BackgroundJob, IgnoringJobControlLeavesWhatWasTypedForTheShell)
     EXPECT_EQ(out.read(filled).size(), filled);
     EXPECT_EQ(out.read(prompt.size() + error_line.size() + pause_text.size() + 1),
         std::string(prompt) + std::string(error_line) + std::string(pause_text) + "\n");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_EQ(terminal.left_to_read(), "ls\n");
-    EXPECT_TRUE(has_settings(terminal, terminal.initial_settings()));
+    EXPECT_TRUE(
+        ended_cleanly(terminal, {.settings = terminal.initial_settings(), .left_to_read = "ls\n"}));
 }
 
 } // namespace

@@ -274,7 +274,7 @@ bool linux_waits_in(long number, const char* fd, pid_t pid)
 // given a moment to get there.
 bool settled()
 {
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(a_moment);
     return true;
 }
 #endif
@@ -316,7 +316,7 @@ struct Terminal::Session {
     // closed the terminal, or a few seconds have passed.
     template <class Done> void read_output(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + longest_wait;
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             pollfd p{master.get(), POLLIN, 0};
             if (poll(&p, 1, 50) <= 0)
@@ -335,7 +335,7 @@ struct Terminal::Session {
     {
         int reply = -1;
         pollfd p{control.get(), POLLIN, 0};
-        if (write(control.get(), &command, 1) != 1 || poll(&p, 1, 5000) != 1
+        if (write(control.get(), &command, 1) != 1 || poll(&p, 1, longest_wait_in_ms) != 1
             || read(control.get(), &reply, sizeof reply) != sizeof reply)
             return -1;
         return reply;
@@ -450,7 +450,7 @@ bool Terminal::stops_in_time() const
 {
     pollfd p{session_->report.get(), POLLIN, 0};
     char stopped = 0;
-    return poll(&p, 1, 5000) == 1 && read(session_->report.get(), &stopped, 1) == 1
+    return poll(&p, 1, longest_wait_in_ms) == 1 && read(session_->report.get(), &stopped, 1) == 1
         && stopped == 'S';
 }
 
@@ -559,7 +559,7 @@ int Terminal::lock_settings(const termios& lock) const
 
 bool Terminal::comes_to_poll() const
 {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + longest_wait;
     while (!waits_to_poll()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

@@ -48,9 +48,7 @@ TEST_P(UnusualTerminal, WaitsForOneKeyAndRestoresItsSettings)
     EXPECT_TRUE(in_single_key_mode(terminal.settings()));
 
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.left_to_read(), "");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .left_to_read = ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, UnusualTerminal,
@@ -123,9 +121,7 @@ TEST(MacosPoll, OneKeyEndsThePause)
     const termios before = pause(terminal, accepted, accepted_answer);
 
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 #else
     GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another poll";
 #endif

@@ -109,7 +109,7 @@ TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
     const termios before = pause(terminal, accepted, accepted_answer);
 
     terminal.send(SIGHUP);
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(a_moment);
     EXPECT_TRUE(terminal.still_running()) << "an ignored SIGHUP ended the pause";
     terminal.type("x");
     EXPECT_EQ(terminal.exit_status(), 0);
@@ -168,7 +168,7 @@ TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
         before = pause(terminal, accepted, accepted_answer);
     }
 
-    const auto end = std::chrono::steady_clock::now() + 2s;
+    const auto end = std::chrono::steady_clock::now() + storm_length;
     while (std::chrono::steady_clock::now() < end && terminal.still_running()) {
         terminal.send(storm.stop_signal);
         terminal.send(SIGCONT);
@@ -212,15 +212,13 @@ TEST_F(ContinuedAgainAndAgain, EscapeKeyStillEndsThePause)
 
     terminal.type("\x1b");
     const auto typed = std::chrono::steady_clock::now();
-    while (terminal.still_running() && std::chrono::steady_clock::now() - typed < 2s) {
+    while (terminal.still_running() && std::chrono::steady_clock::now() - typed < storm_length) {
         terminal.send(SIGCONT);
         std::this_thread::sleep_for(50ms);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - typed, 800ms)
+    EXPECT_LT(std::chrono::steady_clock::now() - typed, longest_end_after_the_key)
         << "the pause took too long to end after the key";
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.left_to_read(), "");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .left_to_read = ""}));
 }
 
 // SIGCONT as fast as it can be sent while the key ends the pause: once the
@@ -255,15 +253,15 @@ TEST_F(ContinuedAgainAndAgain, AsTheKeyEndsThePauseLeavesTheTerminalAsItWas)
                     stormed.send(SIGCONT);
             });
         stormed.type("x");
-        const auto end = std::chrono::steady_clock::now() + 2s;
+        const auto end = std::chrono::steady_clock::now() + storm_length;
         while (std::chrono::steady_clock::now() < end && stormed.still_running())
             std::this_thread::sleep_for(1ms);
         storming = false;
         for (std::thread& sender : senders)
             sender.join();
-        EXPECT_EQ(stormed.exit_status(), 0);
-        EXPECT_TRUE(has_settings(stormed, as_it_was)) << "in run " << run + 1;
-        EXPECT_EQ(stormed.output_at_end(), pause_dialogue + "\r\n");
+        EXPECT_TRUE(
+            ended_cleanly(stormed, {.settings = as_it_was, .screen = pause_dialogue + "\r\n"}))
+            << "in run " << run + 1;
     }
 }
 
@@ -286,9 +284,7 @@ TEST_P(SignalInARead, LeavesThePauseWaitingForItsKey)
     const termios before = pause_on_a_nonblocking_terminal(terminal);
     EXPECT_TRUE(terminal.still_running()) << "the pause ended without a key";
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 #else
     GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another read";
 #endif
@@ -336,14 +332,12 @@ TEST_P(SignalBeforeABlockAtThePause, LeavesOnlyAKeyPressedAtThePauseToEndIt)
     const std::string screen = std::string(prompt) + accepted + "\r\nx" + with_crlf(accepted_answer)
         + std::string(pause_text);
     EXPECT_EQ(terminal.output_once(ending_with(pause_text)), screen);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(a_moment);
     ASSERT_TRUE(terminal.still_running()) << "the byte typed ahead ended the pause";
     terminal.type("y");
     continue_a_stop(2);
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.left_to_read(), "");
-    EXPECT_EQ(terminal.output_at_end(), screen + "\r\n");
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = before, .screen = screen + "\r\n", .left_to_read = ""}));
 #else
     GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another "
                     "sigprocmask";

@@ -136,9 +136,7 @@ TEST_F(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
     EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
 // The same terminal, its output held with Ctrl-S as the answer is
@@ -147,15 +145,13 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
 {
     terminal.type("\x13" + accepted + "\r");
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_poll(); }));
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(a_moment);
 
     terminal.type("\x11");
     EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
     EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
 // Types `key` at the pause, and another key 75 ms later: past the 50 ms
@@ -165,7 +161,8 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
 void expect_the_next_key_left_after(const std::string& key)
 {
     if (under_emulator())
-        GTEST_SKIP() << "under the emulator the pause may take longer than the 25 ms to spare";
+        GTEST_SKIP() << "under the emulator the pause may take longer than the "
+                     << (next_key_after - pause_waits_for_a_paste).count() << " ms to spare";
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
     const termios before = pause(terminal, accepted, accepted_answer);
@@ -173,15 +170,11 @@ void expect_the_next_key_left_after(const std::string& key)
 
     terminal.type(key);
     const auto typed = std::chrono::steady_clock::now();
-    // Past the 50 ms the pause waits for more of a paste, and before the
-    // 100 ms it would wait for the rest of a key.
-    std::this_thread::sleep_for(75ms);
-    if (std::chrono::steady_clock::now() - typed > 95ms)
+    std::this_thread::sleep_for(next_key_after);
+    if (std::chrono::steady_clock::now() - typed > next_key_after_at_most)
         GTEST_SKIP() << "the next key came too late on this busy machine";
     terminal.type("y");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.left_to_read(), "y");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .left_to_read = "y"}));
 }
 
 // A key whose escape sequence ends in "@", as rxvt's Ctrl+Shift keys do,

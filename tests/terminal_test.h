@@ -1,12 +1,14 @@
 #pragma once
 
 // What the terminal tests share: the dialogue up to the pause, a fixture
-// that starts there, the check that the terminal is as it was, and the
-// program's output or error as a pipe that the test reads.
+// that starts there, the checks that the terminal is as it was and that
+// the program ended cleanly, and the program's output or error as a pipe
+// that the test reads.
 
 #include "dialogues.h"
 #include "fd.h"
 #include "terminal.h"
+#include "timing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -93,6 +96,40 @@ inline testing::AssertionResult has_settings(const Terminal& terminal, const ter
                                        << "     expected " << described(expected);
 }
 
+// How the program must leave its terminal when it ends by itself: the
+// settings as they were, and what the test checks of the rest.
+struct CleanEnd {
+    termios settings{};
+    // Everything the terminal was sent, as sent.
+    std::optional<std::string> screen{};
+    // What was typed and is left for the next program.
+    std::optional<std::string> left_to_read{};
+};
+
+// Whether the program ended with status 0 and left its terminal as `end`
+// says; if not, each part that differs.
+inline testing::AssertionResult ended_cleanly(Terminal& terminal, const CleanEnd& end)
+{
+    std::ostringstream differs;
+    if (const int status = terminal.exit_status(); status != 0)
+        differs << "\nexit status " << status << " (-1: it did not end by itself in time), not 0";
+    if (const testing::AssertionResult settings = has_settings(terminal, end.settings); !settings)
+        differs << "\n" << settings.message();
+    if (end.left_to_read) {
+        if (const std::string left = terminal.left_to_read(); left != *end.left_to_read)
+            differs << "\nleft for the next program " << testing::PrintToString(left) << ", not "
+                    << testing::PrintToString(*end.left_to_read);
+    }
+    if (end.screen) {
+        if (const std::string sent = terminal.output_at_end(); sent != *end.screen)
+            differs << "\nthe terminal was sent " << testing::PrintToString(sent) << "\n"
+                    << "             expected " << testing::PrintToString(*end.screen);
+    }
+    if (differs.str().empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the program did not end cleanly:" << differs.str();
+}
+
 // A signal a row names, and its number.
 struct PauseSignal {
     std::string name;
@@ -143,7 +180,7 @@ inline void answer_and_give_the_pause_a_moment(Terminal& terminal)
 {
     terminal.type(accepted + "\r");
     EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(a_moment);
 }
 
 // Both: the pause on a terminal left non-blocking; the settings from before.
@@ -241,7 +278,7 @@ public:
         std::string got;
         char buffer[4096];
         pollfd p{reader_.get(), POLLIN, 0};
-        while (got.size() < size && poll(&p, 1, 5000) == 1) {
+        while (got.size() < size && poll(&p, 1, longest_wait_in_ms) == 1) {
             const ssize_t n
                 = ::read(reader_.get(), buffer, std::min(sizeof buffer, size - got.size()));
             if (n <= 0)

@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // The pseudo console came with Windows 10 1809 and Server 2019. It is
 // looked up when the tests run, so that they still start on an older
 // system and say why they are skipped.
@@ -86,7 +84,11 @@ struct Terminal::Session {
         changed.notify_all();
     }
 
-    bool ends_in_time() const { return WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0; }
+    bool ends_in_time() const
+    {
+        return WaitForSingleObject(process.get(), static_cast<DWORD>(longest_wait_in_ms))
+            == WAIT_OBJECT_0;
+    }
 
     // Closes the pseudo console, never on the reading thread: before
     // Windows 11 24H2 the call waits until its output has been read.
@@ -194,7 +196,7 @@ std::string Terminal::output_once(const std::function<bool(const std::string&)>&
 {
     Session& s = *session_;
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.changed.wait_for(lock, 5s, [&] { return s.screen_closed || shows(s.sent); });
+    s.changed.wait_for(lock, longest_wait, [&] { return s.screen_closed || shows(s.sent); });
     return s.sent;
 }
 

@@ -45,6 +45,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # of two builds do not go together. Every program the tests start inherits
 # the same.
 find_program(DIGIT_SWAP_QEMU NAMES qemu-${qemu_processor}-static qemu-${qemu_processor})
+# Without the compiler nothing can be built: the error names the Debian
+# packages of what is missing, qemu-user's too, which the tests need.
+find_program(compiler ${CMAKE_CXX_COMPILER} NO_CACHE)
+if(NOT compiler)
+  set(missing g++-${DIGIT_SWAP_TARGET})
+  if(NOT DIGIT_SWAP_QEMU)
+    list(APPEND missing qemu-user-static)
+  endif()
+  list(JOIN missing " " missing)
+  message(FATAL_ERROR "No ${CMAKE_CXX_COMPILER} was found: the cross compiler for "
+    "${DIGIT_SWAP_TARGET}. Install it (Debian: apt-get install ${missing}).")
+endif()
 if(DIGIT_SWAP_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
     QEMU_LD_PREFIX=${CMAKE_FIND_ROOT_PATH}

@@ -40,8 +40,38 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # and 64-bit programs, and the server, in /usr/lib/wine.
 find_program(DIGIT_SWAP_WINE ${wine_launcher} HINTS /usr/lib/wine)
 find_program(DIGIT_SWAP_WINESERVER wineserver HINTS /usr/lib/wine)
+# Without the compiler nothing can be built: the error names the Debian
+# packages of what is missing, Wine's too, which the tests need.
+find_program(compiler ${CMAKE_CXX_COMPILER} NO_CACHE)
+if(NOT compiler)
+  if(DIGIT_SWAP_TARGET MATCHES "^x86_64")
+    set(missing g++-mingw-w64-x86-64-posix)
+    set(wine_package wine64)
+    set(add_architecture "")
+  else()
+    set(missing g++-mingw-w64-i686-posix)
+    set(wine_package wine32:i386)
+    set(add_architecture "dpkg --add-architecture i386, apt-get update, then ")
+  endif()
+  if(NOT DIGIT_SWAP_WINE)
+    list(APPEND missing ${wine_package})
+  else()
+    set(add_architecture "")
+  endif()
+  list(JOIN missing " " missing)
+  message(FATAL_ERROR "No ${CMAKE_CXX_COMPILER} was found: the MinGW-w64 C++ compiler for "
+    "${DIGIT_SWAP_TARGET}, in its posix threads variant. Install it "
+    "(Debian: ${add_architecture}apt-get install ${missing}).")
+endif()
+# Wine's Wayland driver looks for its display in the user's runtime
+# directory (XDG_RUNTIME_DIR), and complains on each start where the
+# environment names none: the build tree has one of its own, private to
+# its owner as such a directory must be, which tests/ makes.
 if(DIGIT_SWAP_WINE)
   set(DIGIT_SWAP_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEPREFIX=${DIGIT_SWAP_WINE_PREFIX} WINEDEBUG=-all ${DIGIT_SWAP_WINE})
+  set(DIGIT_SWAP_WINE_RUNTIME_DIR ${CMAKE_BINARY_DIR}/wine-runtime)
+  set(DIGIT_SWAP_WINE_ENVIRONMENT WINEPREFIX=${DIGIT_SWAP_WINE_PREFIX}
+    XDG_RUNTIME_DIR=${DIGIT_SWAP_WINE_RUNTIME_DIR} WINEDEBUG=-all)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${DIGIT_SWAP_WINE_ENVIRONMENT}
+    ${DIGIT_SWAP_WINE})
 endif()
