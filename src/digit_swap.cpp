@@ -63,6 +63,33 @@ void pause_console()
     std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul");
 }
 #else
+// The pause, off Windows: it writes "Press any key to continue . . . " and
+// waits for one key with the terminal in noncanonical mode, without echo
+// or signal keys (single-key mode), and puts the terminal back on every
+// way out.
+//
+// States: waiting for the key (waits_for_key), either in front with the
+// terminal in single-key mode (holds_terminal) or stopped or in the
+// background with it put back; then done. Invariant: while the terminal
+// may have the pause's settings, holds_terminal is set, saved_settings
+// holds what to put back, and the handlers are in place.
+//
+// The handlers do the terminal's work themselves, with async-signal-safe
+// calls only: a signal that would end or stop the program has the
+// terminal put back first, and a continue in front has it taken again and
+// the text written again. The read they come into restarts, so the
+// program itself never learns of them. They touch only the terminal,
+// standard output and the Settings section's variables, which the program
+// changes only with the pause signals blocked, but for two stores made
+// the moment they come true: the key read (waits_for_key cleared) and the
+// text out (shows_text_again). A signal in the instant before either can
+// only take the terminal once more, or leave the text unwritten again;
+// never write it twice. waits_for_key is set with the first take, blocked,
+// so that no continue takes the terminal before the take that drops what
+// was typed ahead.
+
+// --- Output ---
+
 // Whether `fd` can be read, or with `to_write` written, within `timeout`
 // milliseconds (-1: however long). The deadline holds across signals, so
 // that one coming again and again, such as SIGCONT every 50 ms, cannot
@@ -160,46 +187,168 @@ private:
 // last time.
 Output output;
 
+constexpr char pause_text[] = "Press any key to continue . . . ";
+
+// --- Settings ---
+
 // The terminal as it was before the pause took it, and as the pause set it,
-// in the terminal's own words. Only the signal handlers and the program
-// with the pause signals blocked touch them.
+// in the terminal's own words.
 termios saved_settings{};
 termios single_key_settings{};
-// Set while the pause has single-key mode to put back, so that whatever
-// ends or stops the program puts it back; cleared once it is back. Settings
-// of someone else's found on the terminal leave it set: a shell such as
-// ksh93 or fish puts a stopped job's own settings back at `fg`, and the
-// pause must then know them for its own.
+// Set while the pause has single-key mode to put back; cleared once it is
+// back. Settings of someone else's found on the terminal leave it set: a
+// shell such as ksh93 or fish puts a stopped job's own settings back at
+// `fg`, and the pause must then know them for its own.
 volatile std::sig_atomic_t holds_terminal = 0;
 // Set until the key has been read: a continued pause takes the terminal
 // again only while it still waits.
 volatile std::sig_atomic_t waits_for_key = 0;
+// Set once the pause text is out on a terminal, where a shell's report of
+// a stop, and the `fg` typed after it, push it away; then the pause writes
+// it again wherever it takes the terminal again, as readpassphrase(3)
+// writes its prompt again; but only where the terminal has room for it
+// at once, since a handler that waited for room would keep every signal
+// blocked, SIGTERM too. Text written to a file or a pipe stays where it is.
+volatile std::sig_atomic_t shows_text_again = 0;
+
+// Whether this process may take the terminal: its process group is the
+// foreground process group, or the terminal is not its controlling one,
+// where no job control applies.
+bool in_front()
+{
+    const pid_t front = tcgetpgrp(STDIN_FILENO);
+    return front == getpgrp() || front == -1;
+}
+
+// Compared field by field: padding, and fields the pause never sets, may differ.
+bool same_settings(const termios& a, const termios& b)
+{
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag
+        || a.c_lflag != b.c_lflag)
+        return false;
+    for (std::size_t i = 0; i < NCCS; ++i)
+        if (a.c_cc[i] != b.c_cc[i])
+            return false;
+    return true;
+}
+
+// The control characters that mark single-key settings as this pause's,
+// with three bits of its process id each, so that another pause's
+// settings, otherwise the same, are never taken for its own. They end or
+// edit a line, and noncanonical mode has no line: without ICANON and
+// IEXTEN the terminal takes them as plain bytes, whatever they hold. The
+// keys most used, erase, kill and the signal keys, carry no mark: where a
+// SIGKILL leaves the mark behind and a shell turns line editing back on
+// (zsh and fish do), they must still be what the user set. The values are
+// 0xf8 to 0xff, which no UTF-8 text holds, so no key of a user's sends one
+// of them by chance.
+constexpr int mark_characters[] = {
+    VEOL,
+#ifdef VEOL2
+    VEOL2,
+#endif
+#ifdef VWERASE
+    VWERASE,
+#endif
+#ifdef VREPRINT
+    VREPRINT,
+#endif
+#ifdef VDISCARD
+    VDISCARD,
+#endif
+#ifdef VLNEXT
+    VLNEXT,
+#endif
+};
+
+enum class Take {
+    refused, // the terminal refused single-key mode
+    left_alone, // the job is in the background
+    kept, // the pause's own settings were in place
+    taken,
+};
+
+// Takes single-key mode, starting from the settings the terminal has now:
+// what someone set while the program was stopped is what "as it was" means
+// from then on. A job in the background leaves the terminal alone: its
+// read stops it (SIGTTIN) until it is in front, and it takes the terminal
+// then.
+Take take_terminal(int when)
+{
+    if (!in_front())
+        return Take::left_alone;
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0)
+        return Take::refused;
+    // Continued without having stopped, or the shell has put back the
+    // settings the pause had when it stopped.
+    if (holds_terminal && same_settings(now, single_key_settings))
+        return Take::kept;
+    saved_settings = now;
+    single_key_settings = now;
+    // ISIG and IXON off so that Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys
+    // too, IEXTEN off for Ctrl-V and Ctrl-O, and IGNCR off for Enter. ICRNL
+    // and INLCR stay: they change the byte Enter sends, not that it comes.
+    single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    single_key_settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IGNCR);
+    single_key_settings.c_cc[VMIN] = 1;
+    single_key_settings.c_cc[VTIME] = 0;
+    auto mark = static_cast<unsigned long>(getpid());
+    for (const int character : mark_characters) {
+        single_key_settings.c_cc[character] = static_cast<cc_t>(0xf8U | (mark & 7U));
+        mark >>= 3U;
+    }
+    holds_terminal = 1;
+    // Read back, since a terminal may keep some settings as they were.
+    return tcsetattr(STDIN_FILENO, when, &single_key_settings) == 0
+            && tcgetattr(STDIN_FILENO, &single_key_settings) == 0
+        ? Take::taken
+        : Take::refused;
+}
+
+// Puts the saved settings back, but only over the pause's own: settings
+// that someone else has put on the terminal since, such as a shell after
+// a SIGSTOP, or another pause in front, stay. With SIGTTOU blocked, it
+// works from the background too. TCSANOW, so that what was typed for the
+// shell meanwhile stays for it.
+void put_settings_back()
+{
+    termios now{};
+    if (holds_terminal && tcgetattr(STDIN_FILENO, &now) == 0
+        && same_settings(now, single_key_settings)) {
+        // A terminal that refuses, such as one hung up, has no one left to see it.
+        static_cast<void>(tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings));
+        holds_terminal = 0;
+    }
+}
+
+// Takes the terminal again while the pause waits for its key, and, where
+// it took it from settings not its own after a stop, writes the pause
+// text again. `stopped`: the program has been stopped and continued.
+void take_terminal_again(bool stopped)
+{
+    if (!waits_for_key)
+        return;
+    // A terminal that refuses single-key mode now leaves the pause waiting
+    // for a line, as the terminal was.
+    if (take_terminal(TCSANOW) == Take::taken && stopped && shows_text_again
+        && ready_within(STDOUT_FILENO, true, 0)) {
+        // A text that the terminal does not take is lost, as it would be
+        // for a terminal gone.
+        const ssize_t written = write(STDOUT_FILENO, pause_text, sizeof pause_text - 1);
+        static_cast<void>(written);
+    }
+}
+
+// --- Signals ---
 
 // Every signal that can be caught and whose default action ends or stops
 // the program. Left out are those that report a fault of the program
-// itself, where it should stop at once, as it is. A pause continued in the
-// background is stopped again by its read (SIGTTIN), so that it takes the
-// terminal again once it is back in front. SIGCONT joins them in
+// itself, where it should stop at once, as it is. SIGCONT joins them in
 // `pause_signals`, which every handler and every change of the terminal
 // blocks.
 sigset_t terminal_signals;
 sigset_t pause_signals;
-
-// The largest signal the pause catches. Real-time signals may lie beyond
-// NSIG: FreeBSD's are 65 to 126, with an NSIG of 32.
-int last_pause_signal()
-{
-#ifdef SIGRTMAX
-    return std::max(NSIG - 1, static_cast<int>(SIGRTMAX));
-#else
-    return NSIG - 1;
-#endif
-}
-
-// A place for every signal a signal set can hold, since glibc tells
-// SIGRTMAX only at run time.
-constexpr int signal_slots = static_cast<int>(sizeof(sigset_t) * CHAR_BIT) + 1;
-struct sigaction actions_before_pause[signal_slots];
 
 void collect_pause_signals()
 {
@@ -224,114 +373,24 @@ void collect_pause_signals()
     sigaddset(&pause_signals, SIGCONT);
 }
 
-// Whether this process may take the terminal: it is the job in front, or
-// the terminal is not its controlling one, where no job control applies.
-bool in_front()
-{
-    const pid_t front = tcgetpgrp(STDIN_FILENO);
-    return front == getpgrp() || front == -1;
-}
+// A place for every signal a signal set can hold, since glibc tells
+// SIGRTMAX only at run time.
+constexpr int signal_slots = static_cast<int>(sizeof(sigset_t) * CHAR_BIT) + 1;
+struct sigaction actions_before_pause[signal_slots];
 
-// Compared field by field: padding, and fields the pause never sets, may differ.
-bool same_settings(const termios& a, const termios& b)
+// Calls `visit` with each pause signal. Real-time signals may lie beyond
+// NSIG: FreeBSD's are 65 to 126, with an NSIG of 32.
+template <class Visit> void for_each_pause_signal(Visit visit)
 {
-    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag
-        || a.c_lflag != b.c_lflag)
-        return false;
-    for (std::size_t i = 0; i < NCCS; ++i)
-        if (a.c_cc[i] != b.c_cc[i])
-            return false;
-    return true;
-}
-
-// The control characters that mark single-key settings as this pause's,
-// with three bits of its process id each, so that another pause's
-// settings, otherwise the same, are never taken for its own. They end or
-// edit a line, and single-key mode has no line: without ICANON and IEXTEN
-// the terminal takes them as plain bytes, whatever they hold. The keys
-// most used, erase, kill and the signal keys, carry no mark: where a
-// SIGKILL leaves the mark behind and a shell turns line editing back on
-// (zsh and fish do), they must still be what the user set. The values are
-// 0xf8 to 0xff, which no UTF-8 text holds, so no key of a user's sends one
-// of them by chance.
-constexpr int mark_characters[] = {
-    VEOL,
-#ifdef VEOL2
-    VEOL2,
+#ifdef SIGRTMAX
+    const int largest = std::max(NSIG - 1, static_cast<int>(SIGRTMAX));
+#else
+    const int largest = NSIG - 1;
 #endif
-#ifdef VWERASE
-    VWERASE,
-#endif
-#ifdef VREPRINT
-    VREPRINT,
-#endif
-#ifdef VDISCARD
-    VDISCARD,
-#endif
-#ifdef VLNEXT
-    VLNEXT,
-#endif
-};
-
-// Takes single-key mode, starting from the settings the terminal has now:
-// what someone set while the program was stopped is what "as it was" means
-// from then on. Says whether the pause can wait for its key. A job in the
-// background leaves the terminal alone: its read stops it until it is in
-// front, and it takes the terminal then. Called with the pause signals
-// blocked.
-bool take_terminal(int when)
-{
-    if (!in_front())
-        return true;
-    termios now{};
-    if (tcgetattr(STDIN_FILENO, &now) != 0)
-        return false;
-    // Continued without having stopped, or the shell has put back the
-    // settings the pause had when it stopped.
-    if (holds_terminal && same_settings(now, single_key_settings))
-        return true;
-    saved_settings = now;
-    single_key_settings = now;
-    // ISIG and IXON off so that Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys
-    // too, IEXTEN off for Ctrl-V and Ctrl-O, and IGNCR off for Enter. ICRNL
-    // and INLCR stay: they change the byte Enter sends, not that it comes.
-    single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    single_key_settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IGNCR);
-    single_key_settings.c_cc[VMIN] = 1;
-    single_key_settings.c_cc[VTIME] = 0;
-    auto mark = static_cast<unsigned long>(getpid());
-    for (const int character : mark_characters) {
-        single_key_settings.c_cc[character] = static_cast<cc_t>(0xf8U | (mark & 7U));
-        mark >>= 3U;
-    }
-    holds_terminal = 1;
-    // Read back, since a terminal may keep some settings as they were.
-    return tcsetattr(STDIN_FILENO, when, &single_key_settings) == 0
-        && tcgetattr(STDIN_FILENO, &single_key_settings) == 0;
-}
-
-// Puts the saved settings back, but only over the pause's own: settings
-// that someone else has put on the terminal since, such as a shell after
-// a SIGSTOP, or another pause in front, stay. Called with the pause
-// signals blocked, SIGTTOU among them, so that it works from the
-// background too.
-void put_settings_back()
-{
-    termios now{};
-    if (holds_terminal && tcgetattr(STDIN_FILENO, &now) == 0
-        && same_settings(now, single_key_settings)) {
-        // A terminal that refuses, such as one hung up, has no one left to see it.
-        static_cast<void>(tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings));
-        holds_terminal = 0;
-    }
-}
-
-void take_terminal_again()
-{
-    // A terminal that refuses single-key mode now leaves the pause waiting
-    // for a line, as the terminal was.
-    if (waits_for_key)
-        static_cast<void>(take_terminal(TCSANOW));
+    for (int signal_number = 1; signal_number <= std::min(largest, signal_slots - 1);
+         ++signal_number)
+        if (sigismember(&pause_signals, signal_number) == 1)
+            visit(signal_number);
 }
 
 void block_pause_signals()
@@ -339,11 +398,19 @@ void block_pause_signals()
     static_cast<void>(sigprocmask(SIG_BLOCK, &pause_signals, nullptr)); // `how` is valid
 }
 
+// Whether the program has been stopped and continued since the handler
+// began: the continue's own SIGCONT then waits, blocked, for its handler.
+bool continued()
+{
+    sigset_t pending;
+    return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
 // The two handlers make only these calls, each of them async-signal-safe
-// by POSIX: tcgetpgrp and getpgrp (in in_front), tcgetattr and tcsetattr
-// (in take_terminal and put_settings_back), getpid, sigaction, raise,
-// kill, sigemptyset, sigaddset and sigprocmask. They keep errno as they
-// found it.
+// by POSIX: tcgetpgrp and getpgrp (in in_front), tcgetattr and tcsetattr,
+// getpid, write, select and clock_gettime (in ready_within), sigaction, raise,
+// kill, sigemptyset, sigaddset, sigismember, sigpending and sigprocmask.
+// They keep errno as they found it.
 //
 // Neither runs inside the other, nor inside itself, once it has begun.
 // Each blocks the pause signals as the first thing it does: the system
@@ -363,7 +430,7 @@ extern "C" void continue_pause(int)
 {
     block_pause_signals();
     const int saved_errno = errno;
-    take_terminal_again();
+    take_terminal_again(true);
     errno = saved_errno;
 }
 
@@ -391,9 +458,10 @@ extern "C" void leave_single_key_mode(int signal_number)
     static_cast<void>(sigprocmask(SIG_BLOCK, &only_this, nullptr));
 
     // Continued after a stop, or never stopped: the kernel discards a stop
-    // signal for a process group that no shell controls.
+    // signal for a process group that no shell controls, and then nothing
+    // came between the text and the cursor.
     static_cast<void>(sigaction(signal_number, &this_handler, nullptr));
-    take_terminal_again();
+    take_terminal_again(continued());
     errno = saved_errno;
 }
 
@@ -407,10 +475,7 @@ void catch_pause_signals()
     restoring.sa_mask = pause_signals;
     struct sigaction continuing = restoring;
     continuing.sa_handler = continue_pause;
-    const int last = std::min(last_pause_signal(), signal_slots - 1);
-    for (int signal_number = 1; signal_number <= last; ++signal_number) {
-        if (sigismember(&pause_signals, signal_number) != 1)
-            continue;
+    for_each_pause_signal([&](int signal_number) {
         // Each exists, so neither call can fail.
         static_cast<void>(sigaction(signal_number, nullptr, &actions_before_pause[signal_number]));
         // What the program was started with ignoring, it goes on ignoring;
@@ -419,16 +484,14 @@ void catch_pause_signals()
             static_cast<void>(sigaction(signal_number, &continuing, nullptr));
         else if (actions_before_pause[signal_number].sa_handler != SIG_IGN)
             static_cast<void>(sigaction(signal_number, &restoring, nullptr));
-    }
+    });
 }
 
 void release_pause_signals()
 {
-    const int last = std::min(last_pause_signal(), signal_slots - 1);
-    for (int signal_number = 1; signal_number <= last; ++signal_number)
-        if (sigismember(&pause_signals, signal_number) == 1)
-            static_cast<void>(
-                sigaction(signal_number, &actions_before_pause[signal_number], nullptr));
+    for_each_pause_signal([](int signal_number) {
+        static_cast<void>(sigaction(signal_number, &actions_before_pause[signal_number], nullptr));
+    });
 }
 
 // Runs `change` on the terminal with no handler able to come between.
@@ -439,6 +502,8 @@ template <class Change> void with_pause_signals_blocked(Change change)
     change();
     static_cast<void>(sigprocmask(SIG_SETMASK, &before, nullptr));
 }
+
+// --- Keys ---
 
 // Whether the bytes of keys read so far end partway through a key: an
 // escape sequence without its final byte, or a UTF-8 character without all
@@ -519,6 +584,8 @@ void read_key()
     }
 }
 
+// --- The pause ---
+
 // Stands in for the Windows "pause" command: waits for one key on a terminal.
 void pause_console()
 {
@@ -526,20 +593,19 @@ void pause_console()
     if (!isatty(STDIN_FILENO))
         return;
 
-    // No signal can find the terminal changed without a way back: the
-    // handlers are in place before the first change and go only after the
-    // last restore, and holds_terminal is set before each change and
-    // cleared only with the terminal put back, or at the end, with the
-    // handlers blocked.
     catch_pause_signals();
-    waits_for_key = 1;
     // TCSAFLUSH drops what was typed ahead, so only a key pressed at the
     // pause ends it.
     bool shown = false;
-    with_pause_signals_blocked([&shown] { shown = take_terminal(TCSAFLUSH); });
+    with_pause_signals_blocked([&shown] {
+        waits_for_key = 1;
+        shown = take_terminal(TCSAFLUSH) != Take::refused;
+    });
     if (shown) {
-        std::cout << "Press any key to continue . . . ";
+        const bool on_a_terminal = isatty(STDOUT_FILENO) == 1;
+        std::cout << pause_text;
         flush_output();
+        shows_text_again = on_a_terminal;
         read_key();
     }
     waits_for_key = 0;

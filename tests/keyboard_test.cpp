@@ -247,7 +247,9 @@ protected:
             EXPECT_EQ(terminal->output_at_end(), screen());
             EXPECT_EQ(file->text(), to_the_pause() + "\n");
         } else {
-            EXPECT_EQ(terminal->output_at_end(), screen() + "\r\n");
+            // A stop puts the terminal back, and the pause writes its text again.
+            const std::string again = with.stopped_between_parts ? shown_at_the_pause() : "";
+            EXPECT_EQ(terminal->output_at_end(), screen() + again + "\r\n");
         }
 #else
         EXPECT_EQ(render(terminal->output_at_end()), render(screen()));
@@ -387,6 +389,18 @@ const KeyboardSession sessions[] = {
     {.name = "paste_in_two_pieces_far_apart",
         .key = {pasted_commands(1000), pasted_commands(1000)},
         .with = paste_far_apart},
+    // Parted by longer than the 50 ms the pause waits for more of a paste,
+    // inside a key's parameters, inside a character of three or four
+    // bytes, and inside the letter that follows Alt: the bytes read so far
+    // tell the pause that more of the key is to come.
+    {.name = "key_with_parameters_parted_slowly", .key = {"\x1b[15;", "5~"}, .with = parted_slowly},
+    {.name = "devanagari_letter_parted_slowly", .key = {"\xe0\xa4", "\x95"}, .with = parted_slowly},
+    {.name = "four_byte_character_parted_slowly",
+        .key = {"\xf0\x9f\x98", "\x80"},
+        .with = parted_slowly},
+    {.name = "alt_with_a_two_byte_letter_parted_slowly",
+        .key = {"\x1b\xc3", "\xa9"},
+        .with = parted_slowly},
 #endif
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,13 @@ enum class Place {
 };
 
 bool same_settings(const termios& a, const termios& b);
+
+// What the stand-in shell writes on the terminal, as bash does: its report
+// of a job stopped, and `fg` or `bg` typed at its prompt with its answer.
+inline constexpr std::string_view shell_reports_a_stop
+    = "\n[1]+  Stopped                 digit_swap\n";
+inline constexpr std::string_view shell_fg = "$ fg\ndigit_swap\n";
+inline constexpr std::string_view shell_bg = "$ bg\n[1]+ digit_swap &\n";
 #endif
 
 // How the program is started on its terminal. Every member has a default,
@@ -105,6 +113,13 @@ public:
     // gives it to the program's group, as `fg` does. False if it could not.
     bool take_back() const;
     bool give_to_program() const;
+    // Has the stand-in shell write its report of a stop on the terminal;
+    // and, as `fg` and `bg` typed there, write the command and its answer,
+    // and continue the program, in front or in the back. False if it could
+    // not.
+    bool report_stop() const;
+    bool continue_in_front() const;
+    bool continue_in_the_back() const;
     // Has the stand-in shell start the program again, as a second job in
     // front, as `digit_swap` typed at the shell does; false if it could not.
     // The second's pid ends in the same byte as the first's, as two pids a
@@ -122,6 +137,10 @@ public:
     bool waits_to_read() const;
     bool waits_to_write() const;
     bool waits_to_poll() const;
+    // Whether the program comes to wait in poll or select within a few
+    // seconds, looked at every millisecond: soon enough to act in a wait
+    // of a few tens of milliseconds.
+    bool comes_to_poll() const;
     // Fills the terminal's output queue until a write would block, as a
     // slow terminal would hold the program's next line; false if it never
     // filled.

@@ -37,7 +37,8 @@ TEST_P(StopAtThePause, StopsWithTheTerminalRestoredAndWaitsAgainOnContinue)
     }
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
-    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = before, .screen = pause_dialogue + pause_text_again(2) + "\r\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StopAtThePause,
@@ -107,6 +108,25 @@ TEST(StopAtThePause, WhileThePauseTextIsBlockedGoesOnWritingIt)
     EXPECT_TRUE(has_settings(terminal, before));
 }
 
+// With its output in a pipe, as `digit_swap | cat`, the pause text is
+// written there once: a stop pushes nothing away in a pipe.
+TEST(StopAtThePause, WithTheOutputPipedWritesTheTextThereOnce)
+{
+    PipedOutput out;
+    Terminal terminal({.out = out.writer()});
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause_with_piped_output(terminal, out);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
+    terminal.type("x");
+    EXPECT_EQ(out.read(1), "\n") << "the text was written to the pipe again";
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before}));
+}
+
 // A stop at the pause, with the key, or the rest of it, typed while the
 // program is stopped: once it is continued, that is its key press.
 struct KeyAroundAStop {
@@ -131,12 +151,7 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
                             "waits for the rest of the key";
         terminal.type(key.before_stop);
         // The pause waits only a moment for the rest: the stop must come in it.
-        const auto deadline = std::chrono::steady_clock::now() + longest_wait;
-        bool waits_for_the_rest = false;
-        while (!(waits_for_the_rest = terminal.waits_to_poll())
-            && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_TRUE(waits_for_the_rest) << "the pause did not wait for the rest of the key";
+        ASSERT_TRUE(terminal.comes_to_poll()) << "the pause did not wait for the rest of the key";
     }
 
     terminal.send(SIGTSTP);
@@ -146,9 +161,10 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
     ASSERT_EQ(
         terminal.output_once(ending_with(key.while_stopped)), pause_dialogue + key.while_stopped);
     terminal.send(SIGCONT);
+    // The text again once continued, and the key ends the pause at once.
     EXPECT_TRUE(ended_cleanly(terminal,
         {.settings = before,
-            .screen = pause_dialogue + key.while_stopped + "\r\n",
+            .screen = pause_dialogue + key.while_stopped + pause_text_again() + "\r\n",
             .left_to_read = ""}));
 }
 
@@ -263,6 +279,10 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     }
     if (job.shell == AtTheShell::keeps_the_jobs_settings)
         terminal.set_settings(pauses);
+    // A terminal stop put the terminal back, so the pause takes it again
+    // and writes its text again; after SIGSTOP, only from settings not its own.
+    const bool shown_again
+        = job.stop_signal == SIGTSTP || !same_settings(terminal.settings(), pauses);
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }))
         << "the continued pause did not take single-key mode again";
@@ -273,8 +293,10 @@ TEST_P(JobControlAtThePause, TakesTheTerminalAgainOnlyInFrontAndFromWhatItFinds)
     }
 
     terminal.type("x");
-    EXPECT_TRUE(ended_cleanly(
-        terminal, {.settings = as_it_was, .screen = pause_dialogue + "\r\n", .left_to_read = ""}));
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = as_it_was,
+            .screen = pause_dialogue + pause_text_again(shown_again) + "\r\n",
+            .left_to_read = ""}));
 }
 
 const JobControl job_control[] = {
@@ -302,6 +324,68 @@ const JobControl job_control[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, JobControlAtThePause, testing::ValuesIn(job_control), by_name);
+
+// A shell reports a stop and echoes the `fg` typed after it, which pushes
+// the pause text away: the pause writes it again, once, where it takes the
+// terminal again, and only then; never in the back, nor where a continue
+// finds its own settings in place.
+struct ShownAgain {
+    const char* name;
+    int texts; // how often the screen shows the text in the end
+    int stop_signal = 0; // or 0 for continues alone
+    bool shell_resets = false; // puts the settings from before the program back, as bash does
+    bool first_in_the_back = false; // `bg` before the `fg`
+    int continues = 0; // SIGCONTs, without a stop
+};
+
+using PauseTextAfterAContinue = AtThePauseOf<testing::TestWithParam<ShownAgain>>;
+
+TEST_P(PauseTextAfterAContinue, IsWrittenAgainOnlyWhereThePauseTakesTheTerminalAgain)
+{
+    const ShownAgain& row = GetParam();
+    std::string screen = pause_dialogue;
+    // Everything the terminal was sent, once there is as much as `screen`.
+    const auto sent_so_far = [&] {
+        return terminal.output_once(
+            [&](const std::string& sent) { return sent.size() >= screen.size(); });
+    };
+    for (int i = 0; i < row.continues; ++i)
+        terminal.send(SIGCONT);
+    if (row.stop_signal != 0) {
+        terminal.send(row.stop_signal);
+        ASSERT_TRUE(terminal.stops_in_time());
+        ASSERT_TRUE(terminal.take_back());
+        if (row.shell_resets)
+            terminal.set_settings(before);
+        ASSERT_TRUE(terminal.report_stop());
+        screen += with_crlf(shell_reports_a_stop);
+        if (row.first_in_the_back) {
+            ASSERT_TRUE(terminal.continue_in_the_back());
+            ASSERT_TRUE(terminal.stops_in_time())
+                << "continued in the back, it did not stop to read";
+            ASSERT_TRUE(terminal.report_stop());
+            screen += with_crlf(shell_bg) + with_crlf(shell_reports_a_stop);
+            EXPECT_EQ(sent_so_far(), screen) << "the pause wrote in the back";
+        }
+        ASSERT_TRUE(terminal.continue_in_front());
+        screen += with_crlf(shell_fg);
+    }
+    screen += pause_text_again(row.texts - 1);
+    EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    std::this_thread::sleep_for(a_moment);
+    EXPECT_EQ(sent_so_far(), screen);
+
+    terminal.type("x");
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = screen + "\r\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PauseTextAfterAContinue,
+    testing::Values(ShownAgain{"terminal_stop_then_fg", 2, SIGTSTP},
+        ShownAgain{"stop_signal_and_a_shell_that_resets_then_fg", 2, SIGSTOP, true},
+        ShownAgain{"terminal_stop_then_bg_then_fg", 2, SIGTSTP, false, true},
+        ShownAgain{"continue_alone", 1, 0, false, false, 1},
+        ShownAgain{"storm_of_continues", 1, 0, false, false, 50}),
+    by_name);
 
 // The shell takes the terminal back while the pause waits in its read,
 // and leaves the settings as they are: what comes then must put the
@@ -364,9 +448,35 @@ TEST_F(AnotherJobInFront, APauseContinuedBehindAnotherLeavesItAlone)
     terminal.send(SIGCONT);
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
     terminal.type("x");
-    EXPECT_TRUE(ended_cleanly(
-        terminal, {.settings = before, .screen = pause_dialogue + pause_dialogue + "\r\n\r\n"}));
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = before,
+            .screen = pause_dialogue + pause_dialogue + "\r\n" + pause_text_again() + "\r\n"}));
 }
+
+// `kill %1` at the shell ends a stopped job by SIGTERM, then continues it
+// so that it can take it. A line typed for the shell meanwhile must stay
+// for the shell: the pause puts its settings back without dropping input.
+using KilledWhileStopped = AtThePauseOf<testing::TestWithParam<PauseSignal>>;
+
+TEST_P(KilledWhileStopped, LeavesWhatWasTypedForTheShell)
+{
+    terminal.send(GetParam().signal_number);
+    ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.take_back());
+    terminal.type("ls\r");
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.typed_ahead() == 3; }));
+
+    terminal.send(SIGTERM);
+    terminal.send(SIGCONT);
+    EXPECT_EQ(terminal.ending_signal(), SIGTERM);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(terminal.left_to_read(), "ls\n");
+}
+
+// After SIGSTOP the pause still holds the terminal, and puts it back as it ends.
+INSTANTIATE_TEST_SUITE_P(All, KilledWhileStopped,
+    testing::Values(PauseSignal{"stop_signal", SIGSTOP}, PauseSignal{"terminal_stop", SIGTSTP}),
+    by_name);
 
 // As `setsid digit_swap` from a shell: the terminal is not the program's
 // controlling terminal, and no job control applies.
@@ -394,8 +504,8 @@ TEST_F(TerminalOfAnotherSession, TakesTheTerminalAgainWhenAStopIsDiscarded)
     EXPECT_TRUE(in_single_key_mode(terminal.settings()));
     EXPECT_TRUE(terminal.still_running());
     terminal.type("x");
-    EXPECT_EQ(terminal.exit_status(), 0);
-    EXPECT_TRUE(has_settings(terminal, before));
+    // Nothing came between the text and the cursor: it is not written again.
+    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
 // A background job that ignores the signals that would stop it cannot read

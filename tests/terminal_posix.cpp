@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstddef>
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 #include <fcntl.h>
@@ -36,6 +37,9 @@ enum class Command : char {
     file_flags = 'q',
     hang_up = 'h', // the terminal, for everyone on it
     start_another = 'a', // the program again, as a second job in front
+    report_stop = 's', // on the terminal, as a shell reports a job stopped
+    continue_in_front = 'F', // `fg` typed at the shell
+    continue_in_the_back = 'B', // `bg` typed at the shell
 };
 
 #if DIGIT_SWAP_TEST_LINUX
@@ -45,11 +49,26 @@ enum class Command : char {
 int linux_hang_up(int fd) { return ioctl(fd, TIOCVHANGUP); }
 #endif
 
+// Writes `text` on the terminal as the shell, a line's end as the terminal
+// ends it; 0, or -1 if it could not. With SIGTTOU blocked, the shell may
+// write from the back too.
+int say(std::string_view text)
+{
+    const ssize_t written = write(STDIN_FILENO, text.data(), text.size());
+    return written == static_cast<ssize_t>(text.size()) ? 0 : -1;
+}
+
 // The shell's answer to `command`: 0 or -1 as the system call's, or flags,
 // or for a hangup 0 or the errno of a refusal.
 int obey(Command command, pid_t job)
 {
     switch (command) {
+    case Command::report_stop:
+        return say(shell_reports_a_stop);
+    case Command::continue_in_front:
+        return say(shell_fg) == 0 && tcsetpgrp(STDIN_FILENO, job) == 0 ? killpg(job, SIGCONT) : -1;
+    case Command::continue_in_the_back:
+        return say(shell_bg) == 0 ? killpg(job, SIGCONT) : -1;
     case Command::take_back:
         return tcsetpgrp(STDIN_FILENO, getpgrp());
     case Command::give_to_job:
@@ -115,19 +134,14 @@ pid_t fork_on_a_new_terminal(Fd& master)
     return 0;
 }
 
-// What a job-control shell does for the program: it runs it as its own
-// process group, in front on the terminal unless told otherwise, reports
-// when it stops and ends as it ended, and meanwhile does what the test
-// asks through `control`. Without a parent in the session outside its
-// group, the program's group would be orphaned, and the kernel discards
-// stop signals sent to an orphaned group.
-[[noreturn]] void run_as_job(int report, int control, const TerminalStart& start, int out)
+// The stand-in shell's own setup: whatever the test runner was started
+// with, the program starts with signals at their defaults, and a core dump
+// leaves no file. SIGKILL, SIGSTOP and those the C library keeps for
+// itself refuse, as they may. Only the terminal, the report (3), the
+// control (4) and the program's output stay open: a stray copy of a pipe's
+// reading end would keep it from breaking.
+void set_up_the_shell(int report, int control, const TerminalStart& start, int out)
 {
-    const std::vector<int>& ignored = start.ignored;
-    const int err = start.err;
-    // Whatever the test runner was started with, the program starts with
-    // signals at their defaults, and a core dump leaves no file. SIGKILL,
-    // SIGSTOP and those the C library keeps for itself refuse, as they may.
     for (int s = 1; s < NSIG; ++s)
         static_cast<void>(std::signal(s, SIG_DFL));
     const rlimit no_core{0, 0};
@@ -138,84 +152,104 @@ pid_t fork_on_a_new_terminal(Fd& master)
     sigemptyset(&only_ttou);
     sigaddset(&only_ttou, SIGTTOU);
     static_cast<void>(sigprocmask(SIG_SETMASK, &only_ttou, nullptr)); // `how` is valid
-    // Only the terminal, the report, the control and the program's output
-    // stay open: a stray copy of a pipe's reading end would keep it from
-    // breaking.
     if (out >= 0)
         dup2(out, STDOUT_FILENO);
-    if (err >= 0)
-        dup2(err, STDERR_FILENO);
+    if (start.err >= 0)
+        dup2(start.err, STDERR_FILENO);
     dup2(report, 3);
     dup2(control, 4);
     close_on_exec(3);
     close_on_exec(4);
     close_from(5);
+}
 
+// Starts the program as a job of its own, `where` asks. `alike`: a job
+// whose pid the new one must share its lowest byte with, so that a pause
+// cannot tell itself from it by that byte alone. A child with another pid
+// ends at once, and the next is tried.
+pid_t start_job(
+    const std::vector<char*>& argv, const std::vector<int>& ignored, Place where, pid_t alike = 0)
+{
+    const auto unlike = [alike](pid_t pid) { return alike > 0 && (pid - alike) % 256 != 0; };
+    pid_t started = fork();
+    for (int tries = 0; started > 0 && unlike(started) && tries < 100000; ++tries) {
+        waitpid(started, nullptr, 0);
+        started = fork();
+    }
+    if (started != 0)
+        return started;
+    if (unlike(getpid()))
+        _exit(0);
+    if (where == Place::own_session) {
+        setsid();
+    } else {
+        setpgid(0, 0);
+        if (where == Place::in_front)
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+    }
+    for (const int s : ignored)
+        static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
+    sigset_t none;
+    sigemptyset(&none);
+    static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// Reports each stop of `job` with a byte on the report; once it has
+// ended, ends the same way, so that the test sees how it ended.
+void report_stops_and_end(pid_t job)
+{
+    int status = 0;
+    pid_t changed = 0;
+    while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
+        if (!WIFSTOPPED(status)) {
+            if (WIFSIGNALED(status)) {
+                static_cast<void>(std::signal(WTERMSIG(status), SIG_DFL));
+                kill(getpid(), WTERMSIG(status));
+            }
+            _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+        }
+        if (write(3, "S", 1) != 1)
+            _exit(127);
+    }
+    if (changed < 0)
+        _exit(127); // the job is gone
+}
+
+// What a job-control shell does for the program: it runs it as its own
+// process group, in front on the terminal unless told otherwise, reports
+// when it stops and ends as it ended, and meanwhile does what the test
+// asks through `control`. Without a parent in the session outside its
+// group, the program's group would be orphaned, and the kernel discards
+// stop signals sent to an orphaned group.
+[[noreturn]] void run_as_job(int report, int control, const TerminalStart& start, int out)
+{
+    set_up_the_shell(report, control, start, out);
     const std::vector<std::string> program_command = command_to_start({program_under_test()});
     const std::vector<char*> argv = exec_arguments(program_command);
 
-    // `alike`: a job whose pid the new one must share its lowest byte with,
-    // so that a pause cannot tell itself from it by that byte alone. A
-    // child with another pid ends at once, and the next is tried.
-    const auto start_job = [&](Place where, pid_t alike = 0) {
-        const auto unlike = [alike](pid_t pid) { return alike > 0 && (pid - alike) % 256 != 0; };
-        pid_t started = fork();
-        for (int tries = 0; started > 0 && unlike(started) && tries < 100000; ++tries) {
-            waitpid(started, nullptr, 0);
-            started = fork();
-        }
-        if (started == 0) {
-            if (unlike(getpid()))
-                _exit(0);
-            if (where == Place::own_session) {
-                setsid();
-            } else {
-                setpgid(0, 0);
-                if (where == Place::in_front)
-                    tcsetpgrp(STDIN_FILENO, getpgrp());
-            }
-            for (const int s : ignored)
-                static_cast<void>(std::signal(s, SIG_IGN)); // a signal the test names exists
-            sigset_t none;
-            sigemptyset(&none);
-            static_cast<void>(sigprocmask(SIG_SETMASK, &none, nullptr));
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return started;
-    };
     // The second job, if the test asks for one, is left for the test to end.
-    const pid_t job = start_job(start.place);
+    const pid_t job = start_job(argv, start.ignored, start.place);
     // The shell outlives a hangup of the terminal, so that it can report
     // how the program ended.
     static_cast<void>(std::signal(SIGHUP, SIG_IGN));
     if (write(3, &job, sizeof job) != sizeof job)
         _exit(127);
-    int status = 0;
     for (;;) {
         pollfd asked{4, POLLIN, 0};
         const bool has_command = poll(&asked, 1, 10) == 1;
-        pid_t changed = 0;
-        while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
-            if (!WIFSTOPPED(status)) {
-                if (WIFSIGNALED(status)) {
-                    static_cast<void>(std::signal(WTERMSIG(status), SIG_DFL));
-                    kill(getpid(), WTERMSIG(status));
-                }
-                _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
-            }
-            if (write(3, "S", 1) != 1)
-                _exit(127);
-        }
+        report_stops_and_end(job);
         Command command{};
-        if (changed < 0 || (has_command && read(4, &command, 1) != 1))
-            _exit(127); // the job is gone, or so is the test
-        if (has_command) {
-            const int reply = command == Command::start_another ? start_job(Place::in_front, job)
-                                                                : obey(command, job);
-            if (write(4, &reply, sizeof reply) != sizeof reply)
-                _exit(127);
-        }
+        if (!has_command)
+            continue;
+        if (read(4, &command, 1) != 1)
+            _exit(127); // the test is gone
+        const int reply = command == Command::start_another
+            ? start_job(argv, start.ignored, Place::in_front, job)
+            : obey(command, job);
+        if (write(4, &reply, sizeof reply) != sizeof reply)
+            _exit(127);
     }
 }
 
@@ -485,6 +519,15 @@ bool Terminal::take_back() const { return session_->ask(Command::take_back) == 0
 
 bool Terminal::give_to_program() const { return session_->ask(Command::give_to_job) == 0; }
 
+bool Terminal::report_stop() const { return session_->ask(Command::report_stop) == 0; }
+
+bool Terminal::continue_in_front() const { return session_->ask(Command::continue_in_front) == 0; }
+
+bool Terminal::continue_in_the_back() const
+{
+    return session_->ask(Command::continue_in_the_back) == 0;
+}
+
 bool Terminal::start_another()
 {
     session_->another = session_->ask(Command::start_another);
@@ -512,6 +555,17 @@ int Terminal::lock_settings(const termios& lock) const
     static_cast<void>(lock);
     return ENOTSUP;
 #endif
+}
+
+bool Terminal::comes_to_poll() const
+{
+    const auto deadline = std::chrono::steady_clock::now() + longest_wait;
+    while (!waits_to_poll()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 #if DIGIT_SWAP_TEST_LINUX

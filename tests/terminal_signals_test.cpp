@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -84,6 +85,21 @@ TEST_F(KilledAtThePause, LeavesTheKeysThatEditALineAsTheyWere)
     const termios after = terminal.settings();
     for (const int key : {VINTR, VQUIT, VERASE, VKILL, VEOF, VSTART, VSTOP, VSUSP})
         EXPECT_EQ(after.c_cc[key], before.c_cc[key]) << "control character " << key;
+}
+
+// Every other control character is as it was too, or holds a byte that no
+// UTF-8 text holds (0xf8 and up): a lead byte of UTF-8 there would end or
+// edit a line whenever a letter outside ASCII is typed.
+TEST_F(KilledAtThePause, LeavesNoControlCharacterThatTextHolds)
+{
+    terminal.send(SIGKILL);
+    EXPECT_EQ(terminal.ending_signal(), SIGKILL);
+    const termios after = terminal.settings();
+    for (std::size_t key = 0; key < NCCS; ++key) {
+        const bool kept = after.c_cc[key] == before.c_cc[key] || after.c_cc[key] >= 0xf8;
+        EXPECT_TRUE(kept || key == VMIN || key == VTIME)
+            << "control character " << key << " is " << static_cast<unsigned>(after.c_cc[key]);
+    }
 }
 
 TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
@@ -166,10 +182,19 @@ TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
     }
     ASSERT_TRUE(terminal.still_running())
         << "the storm ended the program by signal " << terminal.ending_signal();
-    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), pause_dialogue);
+    EXPECT_TRUE(ends_with(terminal.output_once(ending_with(pause_text)), pause_text));
     EXPECT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
     terminal.type("x");
-    EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
+    // The text again after each stop that took effect, whole each time: so
+    // many that the terminal's output queue may hold the last line break
+    // until it is read.
+    const std::string screen = terminal.output_at_end();
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+    const std::size_t again
+        = std::max(screen.size(), pause_dialogue.size() + 2) - pause_dialogue.size() - 2;
+    EXPECT_EQ(screen,
+        pause_dialogue + pause_text_again(static_cast<int>(again / pause_text.size())) + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StormAtThePause,
@@ -267,6 +292,62 @@ TEST_P(SignalInARead, LeavesThePauseWaitingForItsKey)
 
 INSTANTIATE_TEST_SUITE_P(All, SignalInARead,
     testing::Values(PauseSignal{"continue", SIGCONT}, PauseSignal{"terminal_stop", SIGTSTP}),
+    by_name);
+
+// A signal in the instant before the pause blocks the signals for its
+// first take of the terminal, which drops what was typed ahead, or for its
+// last, once the key has been read. A continue, or a stop and a continue,
+// there must neither let a byte typed ahead with the answer end the pause,
+// nor, after the key, take the terminal again and write the text again.
+struct SignalBeforeABlock {
+    const char* name;
+    int signal_number;
+    int block; // the program's first block of signals, or its second
+};
+
+class SignalBeforeABlockAtThePause : public testing::TestWithParam<SignalBeforeABlock> { };
+
+TEST_P(SignalBeforeABlockAtThePause, LeavesOnlyAKeyPressedAtThePauseToEndIt)
+{
+#ifdef DIGIT_SWAP_SIGNAL_BEFORE_BLOCK
+    const SignalBeforeABlock& row = GetParam();
+    std::optional<Preloaded> preloaded{std::in_place, DIGIT_SWAP_SIGNAL_BEFORE_BLOCK,
+        Preloaded::Variables{{"DIGIT_SWAP_SIGNAL_BEFORE_BLOCK",
+            std::to_string(row.signal_number) + " " + std::to_string(row.block)}}};
+    Terminal terminal;
+    preloaded.reset();
+    ASSERT_TRUE(terminal.started());
+    EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    // What a stop there needs to go on, as from a shell's `fg`.
+    const auto continue_a_stop = [&](int block) {
+        if (row.block == block && row.signal_number != SIGCONT) {
+            ASSERT_TRUE(terminal.stops_in_time());
+            terminal.send(SIGCONT);
+        }
+    };
+
+    terminal.type(accepted + "\rx");
+    continue_a_stop(1);
+    const std::string screen = std::string(prompt) + accepted + "\r\nx" + with_crlf(accepted_answer)
+        + std::string(pause_text);
+    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), screen);
+    std::this_thread::sleep_for(a_moment);
+    ASSERT_TRUE(terminal.still_running()) << "the byte typed ahead ended the pause";
+    terminal.type("y");
+    continue_a_stop(2);
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = before, .screen = screen + "\r\n", .left_to_read = ""}));
+#else
+    GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another "
+                    "sigprocmask";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SignalBeforeABlockAtThePause,
+    testing::Values(SignalBeforeABlock{"continue_before_the_first_take", SIGCONT, 1},
+        SignalBeforeABlock{"terminal_stop_before_the_first_take", SIGTSTP, 1},
+        SignalBeforeABlock{"terminal_stop_after_the_key", SIGTSTP, 2}),
     by_name);
 
 } // namespace

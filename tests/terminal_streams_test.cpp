@@ -49,12 +49,7 @@ TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
     PipedOutput out;
     Terminal terminal({.ignored = {SIGPIPE}, .out = out.writer()});
     ASSERT_TRUE(terminal.started());
-    out.close_writer();
-    ASSERT_EQ(out.read(prompt.size()), prompt);
-    const termios before = terminal.settings();
-    terminal.type(accepted + "\r");
-    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
-        std::string(accepted_answer) + std::string(pause_text));
+    const termios before = pause_with_piped_output(terminal, out);
     out.close_reader();
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
 
@@ -159,10 +154,11 @@ TEST_F(NonblockingTerminal, HoldsTheAnswerUntilCtrlQ)
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
 }
 
-// A key whose escape sequence ends in "@", as rxvt's Ctrl+Shift keys do,
-// is whole at its "@": the pause waits then only the moment it gives a
-// paste, and a key typed after that goes to the next program.
-TEST(KeyAfterThePause, IsLeftForTheNextProgram)
+// Types `key` at the pause, and another key 75 ms later: past the 50 ms
+// the pause waits for more of a paste, and before the 100 ms it would wait
+// for the rest of a key. `key` is whole at its last byte, so the other
+// goes to the next program.
+void expect_the_next_key_left_after(const std::string& key)
 {
     if (under_emulator())
         GTEST_SKIP() << "under the emulator the pause may take longer than the "
@@ -172,13 +168,23 @@ TEST(KeyAfterThePause, IsLeftForTheNextProgram)
     const termios before = pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
 
-    terminal.type("\x1b[7@");
+    terminal.type(key);
     const auto typed = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(next_key_after);
     if (std::chrono::steady_clock::now() - typed > next_key_after_at_most)
         GTEST_SKIP() << "the next key came too late on this busy machine";
     terminal.type("y");
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .left_to_read = "y"}));
+}
+
+// A key whose escape sequence ends in "@", as rxvt's Ctrl+Shift keys do,
+// is whole at its "@".
+TEST(KeyAfterThePause, IsLeftForTheNextProgram) { expect_the_next_key_left_after("\x1b[7@"); }
+
+// And Delete (ESC [ 3 ~) at its "~".
+TEST(KeyAfterThePause, AfterDeleteIsLeftForTheNextProgram)
+{
+    expect_the_next_key_left_after("\x1b[3~");
 }
 
 } // namespace

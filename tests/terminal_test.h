@@ -41,6 +41,16 @@ inline std::string pause_screen(const std::string& typed, std::string_view answe
 
 inline const std::string pause_dialogue = pause_screen(accepted, accepted_answer);
 
+// The pause text `times` over, as the pause writes it again each time it
+// takes the terminal again after a stop.
+inline std::string pause_text_again(int times = 1)
+{
+    std::string again;
+    for (int i = 0; i < times; ++i)
+        again += pause_text;
+    return again;
+}
+
 inline auto ending_with(std::string_view end)
 {
     return [end](const std::string& sent) { return ends_with(sent, end); };
@@ -141,6 +151,9 @@ template <class Base = testing::Test> struct AtThePauseOf : Base {
     {
         ASSERT_TRUE(terminal.started());
         before = pause(terminal, accepted, accepted_answer);
+        // A signal then comes as one from a person does, not in the
+        // instant between the text written and the wait begun.
+        ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
     }
 
     Terminal terminal;
@@ -292,3 +305,17 @@ private:
     Fd reader_;
     Fd writer_;
 };
+
+// The program, its output piped to `out`, answered up to its pause: the
+// pipe has had the prompt, the answer line and the pause text. Returns the
+// settings the terminal had before.
+inline termios pause_with_piped_output(Terminal& terminal, PipedOutput& out)
+{
+    out.close_writer();
+    EXPECT_EQ(out.read(prompt.size()), prompt);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    EXPECT_EQ(out.read(accepted_answer.size() + pause_text.size()),
+        std::string(accepted_answer) + std::string(pause_text));
+    return before;
+}
