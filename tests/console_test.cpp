@@ -127,27 +127,27 @@ TEST(UnwritableOutput, IsReportedAheadOfAFailedRead)
 // The command line: an option alone answers instead of the dialogue, and
 // anything else is ignored, so that the run is the run without arguments.
 #ifdef _WIN32
-const std::string_view usage = "Usage: digit_swap [--help | --version | /?]\n"
-                               "Asks for a number from 10000 to 99999 and writes it back with "
-                               "its second\n"
-                               "and fourth digits swapped.\n"
-                               "\n"
-                               "  --help, /?  show this help and exit\n"
-                               "  --version   show the version and exit\n"
-                               "\n"
-                               "An option works only alone; anything else on the command line "
-                               "is ignored.\n";
+const std::string_view usage_text = "Usage: digit_swap [--help | --version | /?]\n"
+                                    "Asks for a number from 10000 to 99999 and writes it back with "
+                                    "its second\n"
+                                    "and fourth digits swapped.\n"
+                                    "\n"
+                                    "  --help, /?  show this help and exit\n"
+                                    "  --version   show the version and exit\n"
+                                    "\n"
+                                    "An option works only alone; anything else on the command line "
+                                    "is ignored.\n";
 #else
-const std::string_view usage = "Usage: digit_swap [--help | --version]\n"
-                               "Asks for a number from 10000 to 99999 and writes it back with "
-                               "its second\n"
-                               "and fourth digits swapped.\n"
-                               "\n"
-                               "  --help     show this help and exit\n"
-                               "  --version  show the version and exit\n"
-                               "\n"
-                               "An option works only alone; anything else on the command line "
-                               "is ignored.\n";
+const std::string_view usage_text = "Usage: digit_swap [--help | --version]\n"
+                                    "Asks for a number from 10000 to 99999 and writes it back with "
+                                    "its second\n"
+                                    "and fourth digits swapped.\n"
+                                    "\n"
+                                    "  --help     show this help and exit\n"
+                                    "  --version  show the version and exit\n"
+                                    "\n"
+                                    "An option works only alone; anything else on the command line "
+                                    "is ignored.\n";
 #endif
 
 // The project's version, as the build hands it to the tests.
@@ -186,7 +186,7 @@ TEST_P(CommandLineAlone, AnswersWithExactTextAndStatus)
         EXPECT_EQ(outcome.out, screen(" New Number=14325\n"));
         break;
     case Answer::usage:
-        EXPECT_EQ(outcome.out, as_written(usage));
+        EXPECT_EQ(outcome.out, as_written(usage_text));
         break;
     case Answer::version:
         EXPECT_EQ(outcome.out, as_written(version_line));
