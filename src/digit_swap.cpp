@@ -187,7 +187,11 @@ private:
 // last time.
 Output output;
 
-constexpr char pause_text[] = "Press any key to continue . . . ";
+// Written again from the start of its line: after a shell's report of a
+// stop and `fg` the cursor is there already, and after a stop that no
+// shell reported, as in a script, the text covers itself.
+constexpr char pause_text_again[] = "\rPress any key to continue . . . ";
+constexpr const char* pause_text = pause_text_again + 1;
 
 // --- Settings ---
 
@@ -335,7 +339,7 @@ void take_terminal_again(bool stopped)
         && ready_within(STDOUT_FILENO, true, 0)) {
         // A text that the terminal does not take is lost, as it would be
         // for a terminal gone.
-        const ssize_t written = write(STDOUT_FILENO, pause_text, sizeof pause_text - 1);
+        const ssize_t written = write(STDOUT_FILENO, pause_text_again, sizeof pause_text_again - 1);
         static_cast<void>(written);
     }
 }

@@ -11,6 +11,16 @@ inline constexpr std::string_view error_line = "Error Number Must Between 10000 
 // What the pause shows where the program waits by itself, off Windows.
 inline constexpr std::string_view pause_text = "Press any key to continue . . . ";
 
+// The pause text `times` over, as the pause writes it again, from the
+// start of its line, each time it takes the terminal again after a stop.
+inline std::string pause_text_again(int times = 1)
+{
+    std::string again;
+    for (int i = 0; i < times; ++i)
+        again += "\r" + std::string(pause_text);
+    return again;
+}
+
 // A terminal, and the Windows text mode, write each line break as CR LF.
 inline std::string with_crlf(std::string_view text)
 {

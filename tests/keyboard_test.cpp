@@ -248,7 +248,7 @@ protected:
             EXPECT_EQ(file->text(), to_the_pause() + "\n");
         } else {
             // A stop puts the terminal back, and the pause writes its text again.
-            const std::string again = with.stopped_between_parts ? shown_at_the_pause() : "";
+            const std::string again = with.stopped_between_parts ? pause_text_again() : "";
             EXPECT_EQ(terminal->output_at_end(), screen() + again + "\r\n");
         }
 #else

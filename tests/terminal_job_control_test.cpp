@@ -4,6 +4,7 @@
 // in front as they set it. The screen is compared as sent, byte for byte.
 
 #include "emulator.h"
+#include "screen.h"
 #include "terminal_test.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,23 @@ INSTANTIATE_TEST_SUITE_P(All, StopAtThePause,
     testing::Values(PauseSignal{"terminal_stop", SIGTSTP}, PauseSignal{"background_read", SIGTTIN},
         PauseSignal{"background_write", SIGTTOU}),
     by_name);
+
+// A stop that no shell reports, as of a program run from a script, and a
+// continue: nothing has pushed the text away, so it shows once.
+TEST(StopAtThePause, ThatNoShellReportsLeavesTheTextShownOnce)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause(terminal, accepted, accepted_answer);
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return !terminal.echoes(); }));
+    terminal.type("x");
+    EXPECT_EQ(render(terminal.output_at_end()), render(pause_dialogue + "\r\n"));
+    EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+}
 
 // The key has been read and the terminal put back, but the last line break
 // waits for a slow terminal: a stop and a continue then must not take the

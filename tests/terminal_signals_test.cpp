@@ -194,7 +194,8 @@ TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
     const std::size_t again
         = std::max(screen.size(), pause_dialogue.size() + 2) - pause_dialogue.size() - 2;
     EXPECT_EQ(screen,
-        pause_dialogue + pause_text_again(static_cast<int>(again / pause_text.size())) + "\r\n");
+        pause_dialogue + pause_text_again(static_cast<int>(again / pause_text_again().size()))
+            + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StormAtThePause,

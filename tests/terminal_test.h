@@ -41,16 +41,6 @@ inline std::string pause_screen(const std::string& typed, std::string_view answe
 
 inline const std::string pause_dialogue = pause_screen(accepted, accepted_answer);
 
-// The pause text `times` over, as the pause writes it again each time it
-// takes the terminal again after a stop.
-inline std::string pause_text_again(int times = 1)
-{
-    std::string again;
-    for (int i = 0; i < times; ++i)
-        again += pause_text;
-    return again;
-}
-
 inline auto ending_with(std::string_view end)
 {
     return [end](const std::string& sent) { return ends_with(sent, end); };
