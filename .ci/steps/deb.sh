@@ -16,7 +16,8 @@ arch=${1:-amd64}
 preset=deb machine=""
 if (($# > 0)); then
     preset=deb-$arch
-    read -r _ machine < <(processor "$arch")
+    info=$(processor "$arch")
+    read -r _ machine <<<"$info"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -17,7 +17,8 @@
 
 root=$(realpath -m "${DIGIT_SWAP_CI_DEBIAN_13_ROOT:-$top/build/debian-13}")
 mounts=(proc dev dev/pts)
-mapfile -t inner < <(bash .ci/run --list | awk '$1 != "debian-13" { print $1 }')
+list=$(bash .ci/run --list)
+mapfile -t inner < <(awk '$1 != "debian-13" { print $1 }' <<<"$list")
 release() {
     # What the inner run left running (Wine's server lingers a moment)
     # would keep its /dev in use.

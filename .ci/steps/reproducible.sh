@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks: every package made again from a copy elsewhere, by nobody, under another umask, time zone and locale: the same bytes
 # Takes: every package
-# Packages: those of the steps it takes from, as it builds what they built
+# It is given the packages of the steps it takes from, as it builds again
+# what they built.
 #
 # Every package again, from a copy of the commit at another path (as git
 # archive makes it), built by another user (nobody) under another umask, in

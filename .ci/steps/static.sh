@@ -20,7 +20,8 @@ arch=${1:-amd64}
 preset=static triplet="" machine=""
 if (($# > 0)); then
     preset=static-$arch
-    read -r triplet machine < <(processor "$arch")
+    info=$(processor "$arch")
+    read -r triplet machine <<<"$info"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
