@@ -46,6 +46,22 @@ processor() {
     fail "no processor named $1"
 }
 
+# What a package step builds: package_step KIND [ARCH] sets preset (KIND,
+# or KIND-ARCH), arch (amd64 unless told), and, for another processor,
+# triplet and machine (empty for amd64); and work, a folder that is removed
+# when the step ends.
+# shellcheck disable=SC2034 # the package steps read what it sets
+package_step() {
+    preset=$1${2:+-$2} arch=${2:-amd64} triplet="" machine=""
+    if (($# > 1)); then
+        local info
+        info=$(processor "$2")
+        read -r triplet machine <<<"$info"
+    fi
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
+
 # The one package of this kind that a workflow made in its build tree.
 package_in() {
     local found=()

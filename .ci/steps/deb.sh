@@ -12,15 +12,7 @@
 # The deb-ARCH steps run it too, with their processor: deb.sh [ARCH].
 . "$(dirname "$0")/../lib.sh"
 
-arch=${1:-amd64}
-preset=deb machine=""
-if (($# > 0)); then
-    preset=deb-$arch
-    info=$(processor "$arch")
-    read -r _ machine <<<"$info"
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+package_step deb "$@"
 
 # hardening-check requires every feature it knows of but those it is told to
 # skip. It prints them: hardening_skips.

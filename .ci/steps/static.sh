@@ -16,15 +16,7 @@
 # The static-ARCH steps run it too, with their processor: static.sh [ARCH].
 . "$(dirname "$0")/../lib.sh"
 
-arch=${1:-amd64}
-preset=static triplet="" machine=""
-if (($# > 0)); then
-    preset=static-$arch
-    info=$(processor "$arch")
-    read -r triplet machine <<<"$info"
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+package_step static "$@"
 
 make_package "$preset"
 made=$(package_in "build/$preset" "digit_swap-*-Linux-$arch-static.tar.gz")
