@@ -16,11 +16,11 @@ fail() {
 # With -E the functions and subshells have it too; a subshell's whole body
 # counts as one command there, of which the first line is enough.
 failed_at() {
-    local newline=$'\n' where=" of ${2#"$top"/}"
-    [[ $2 != "$0" ]] || where=""
+    local newline=$'\n' where=""
+    [[ $2 == "$0" ]] || where=" of $(realpath -m --relative-to="$top" "$2")"
     echo "$me: failed at line $1$where: ${3%%"$newline"*}" >&2
 }
-trap 'failed_at "$LINENO" "${BASH_SOURCE[0]}" "$BASH_COMMAND"' ERR
+trap 'failed_at "$LINENO" "${BASH_SOURCE[0]:-$0}" "$BASH_COMMAND"' ERR
 
 # The processors of the ARCH steps, each cross-built and run under
 # qemu-user: Debian's name for it, its GNU triplet, and how readelf names
