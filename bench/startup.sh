@@ -90,7 +90,7 @@ if command -v taskset >/dev/null; then
 fi
 
 echo
-for round in $(seq "$rounds"); do
+for _ in $(seq "$rounds"); do
     # hyperfine warns on every round that runs this short are hard to time;
     # its words are shown only when it fails.
     if ! "${pin[@]}" hyperfine --warmup 50 --runs "$runs" --export-csv "$work/round.csv" \

@@ -1,0 +1,146 @@
+# shellcheck shell=bash
+# What .ci/run and the steps share. Each step sources it first:
+#   . "$(dirname "$0")/../lib.sh"
+# It makes the shell stop at the first failure and say where, and goes to
+# the top of the checkout.
+set -Eeuo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+top=$PWD
+# How this script is named in its messages.
+me=.ci/${0##*.ci/}
+fail() {
+    echo "$me: $*" >&2
+    exit 1
+}
+# The first command that fails, and where: failed_at LINE FILE COMMAND.
+# With -E the functions and subshells have it too; a subshell's whole body
+# counts as one command there, of which the first line is enough.
+failed_at() {
+    local newline=$'\n' where=""
+    [[ $2 == "$0" ]] || where=" of $(realpath -m --relative-to="$top" "$2")"
+    echo "$me: failed at line $1$where: ${3%%"$newline"*}" >&2
+}
+trap 'failed_at "$LINENO" "${BASH_SOURCE[0]:-$0}" "$BASH_COMMAND"' ERR
+
+# The processors of the ARCH steps, each cross-built and run under
+# qemu-user: Debian's name for it, its GNU triplet, and how readelf names
+# its machine.
+processors=(
+    'arm64 aarch64-linux-gnu AArch64'
+    'armhf arm-linux-gnueabihf ARM'
+    'armel arm-linux-gnueabi ARM'
+    'i386 i686-linux-gnu Intel 80386'
+    'ppc64el powerpc64le-linux-gnu PowerPC64'
+    'riscv64 riscv64-linux-gnu RISC-V'
+    's390x s390x-linux-gnu IBM S/390'
+)
+# A processor's triplet and machine: processor ARCH.
+processor() {
+    local line
+    for line in "${processors[@]}"; do
+        if [[ $line == "$1 "* ]]; then
+            echo "${line#* }"
+            return 0
+        fi
+    done
+    fail "no processor named $1"
+}
+
+# What a package step builds: package_step KIND [ARCH] sets preset (KIND,
+# or KIND-ARCH), arch (amd64 unless told), and, for another processor,
+# triplet and machine (empty for amd64); and work, a folder that is removed
+# when the step ends.
+# shellcheck disable=SC2034 # the package steps read what it sets
+package_step() {
+    preset=$1${2:+-$2} arch=${2:-amd64} triplet="" machine=""
+    if (($# > 1)); then
+        local info
+        info=$(processor "$2")
+        read -r triplet machine <<<"$info"
+    fi
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
+
+# The one package of this kind that a workflow made in its build tree.
+package_in() {
+    local found=()
+    mapfile -t found < <(find "$1" -maxdepth 1 -name "$2")
+    ((${#found[@]} == 1)) || fail "expected one $2 in $1, found ${#found[@]}: ${found[*]}"
+    echo "${found[0]}"
+}
+# Its checksum file, as a user would check a download with it.
+check_sum() {
+    (cd "$(dirname "$1")" && sha256sum --check --quiet "$(basename "$1").sha256") ||
+        fail "$1 does not match its .sha256 file"
+}
+
+# A package preset's workflow, but for its test step: configure, build and
+# pack. Each package step then runs the same suite against the program that
+# it unpacks from the package, which is what a user gets; the workflow's
+# own test step would run the suite once more against the build tree's copy
+# of the same program. A rerun starts from no package: CPack leaves an older
+# version's beside the new one.
+make_package() {
+    local preset=$1
+    rm -f "build/$preset"/*.deb "build/$preset"/*.tar.gz "build/$preset"/*.zip \
+        "build/$preset"/*.sha256
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+    cpack --preset "$preset"
+}
+
+# The program is for this processor: is_for PROGRAM ARCH MACHINE, with
+# MACHINE as readelf names it. So no program of this machine's own can pass
+# a cross build's checks in its place. The two ARM processors share a
+# machine and differ in how floating-point values are passed.
+is_for() {
+    local header
+    header=$(readelf -h "$1")
+    grep -q "Machine: *$3\$" <<<"$header" || fail "$1 is not a program for $3"
+    case $2 in
+    armhf) grep -q 'hard-float ABI' <<<"$header" || fail "$1 is not a hard-float program" ;;
+    armel) grep -q 'soft-float ABI' <<<"$header" || fail "$1 is not a soft-float program" ;;
+    esac
+}
+
+# Branch protection, which the start files' lack of its mark keeps out of
+# the program's ELF notes: the program's own functions sign their return
+# addresses. Looked for in main of the build tree's program, which still
+# has its symbols and is the package's before stripping; the libraries
+# linked in may sign theirs whatever the program's flags.
+check_branch_protection() {
+    local code
+    code=$(aarch64-linux-gnu-objdump -d --disassemble=main "build/$1/digit_swap")
+    grep -q -w paciasp <<<"$code" || fail "the $1 program was built without branch protection"
+}
+
+# clang-tidy, with the project's .clang-tidy, over every source of the
+# program and the tests that a build tree compiles, as it compiles them:
+# tidy TREE WHAT [RUN-CLANG-TIDY OPTIONS]. run-clang-tidy takes patterns, so
+# each file is named by its own, escaped, and never by the checkout's path,
+# which can hold a pattern's characters (a folder named a+b) and then match
+# nothing. Its log shows each file it checked (newer ones after a progress
+# count, [1/8][3.0s], its number padded as [ 1/12] once there are ten or
+# more): all of them, or it fails.
+tidy() {
+    local tree=$1 what=$2 file
+    shift 2
+    local files=() patterns=()
+    while IFS= read -r file; do
+        grep -qF "\"file\": \"$top/$file\"" "$tree/compile_commands.json" || continue
+        files+=("$top/$file")
+        # A bracket expression's characters, which the parameter
+        # expansions' patterns have no short way to write.
+        # shellcheck disable=SC2001 # one sed expression escapes them all
+        patterns+=("(^|/)$(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$file")\$")
+    done < <(git ls-files 'src/*.cpp' 'tests/*.cpp')
+    ((${#files[@]} > 0)) || fail "$tree compiles none of the sources for clang-tidy"
+    run-clang-tidy -quiet -p "$tree" "$@" "${patterns[@]}" >"$tree/clang-tidy.log" 2>&1 ||
+        { cat "$tree/clang-tidy.log"; fail "clang-tidy found something in the $what sources"; }
+    diff <(printf '%s\n' "${files[@]}" | sort) \
+        <(awk -v tool='(^|/)clang-tidy(-[0-9.]+)?$' '
+            { sub(/^\[ *[0-9]+\/[0-9]+\]\[[^]]*\] */, "") } $1 ~ tool { print $NF }' \
+            "$tree/clang-tidy.log" | sort) ||
+        fail "clang-tidy did not check each of the $what sources (above: < left out, > not asked for)"
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Checks: clang-tidy, with .clang-tidy: the program and the tests, as the 32-bit Windows build compiles them
+# Packages: @build clang clang-tidy g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine32:i386
+. "$(dirname "$0")/../lib.sh"
+
+# The sources as the 32-bit Windows cross build compiles them: its
+# compiler's own headers, and C++17 where GCC's default leaves the standard
+# unnamed. A tree of its own, configured only, as for the tidy step.
+options=(-extra-arg-before=-std=gnu++17 -extra-arg=--target=i686-w64-mingw32 -extra-arg=-nostdinc++)
+while read -r dir; do
+    case $dir in */include | */include-fixed) ;; *) options+=("-extra-arg=-isystem$dir") ;; esac
+done < <(i686-w64-mingw32-g++-posix -E -x c++ - -v </dev/null 2>&1 |
+    sed -n '/#include <...> search starts here/,/End of search list/{s/^ //p}')
+cmake --preset windows -B build/tidy-windows
+tidy build/tidy-windows Windows "${options[@]}"
