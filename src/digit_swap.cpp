@@ -391,8 +391,8 @@ template <class Visit> void for_each_pause_signal(Visit visit)
 #else
     const int largest = NSIG - 1;
 #endif
-    for (int signal_number = 1; signal_number <= std::min(largest, signal_slots - 1);
-         ++signal_number)
+    const int last = std::min(largest, signal_slots - 1);
+    for (int signal_number = 1; signal_number <= last; ++signal_number)
         if (sigismember(&pause_signals, signal_number) == 1)
             visit(signal_number);
 }

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,8 +158,9 @@ protected:
         if (const std::string why = Terminal::missing(); !why.empty())
             GTEST_SKIP() << why;
         if (with.output_redirected)
-            file.emplace(row.name);
-        terminal.emplace(TerminalStart{.output_file = file ? file->path() : ""});
+            file = std::make_unique<OutputFile>(row.name);
+        terminal
+            = std::make_unique<Terminal>(TerminalStart{.output_file = file ? file->path() : ""});
         ASSERT_TRUE(terminal->started());
     }
 
@@ -299,8 +301,9 @@ private:
 
     const KeyboardSession& row = GetParam();
     const Circumstances& with = row.with;
-    std::optional<OutputFile> file;
-    std::optional<Terminal> terminal;
+    // Made in SetUp, where a test may still skip.
+    std::unique_ptr<OutputFile> file;
+    std::unique_ptr<Terminal> terminal;
 #ifndef _WIN32
     termios before{};
 #endif
