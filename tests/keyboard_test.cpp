@@ -367,13 +367,24 @@ const KeyboardSession sessions[] = {
     {.name = "four_byte_character_parted", .key = {"\xf0\x9f\x98", "\x80"}},
     {.name = "alt_with_a_letter_parted", .key = {"\x1b\xc3", "\xa9"}},
     {.name = "key_in_three_parts", .key = {"\x1b", "[15;", "5~"}},
-    // Parted by longer than the pause waits for more of a paste, though
-    // within its wait for the rest of a key.
+    // Parted by longer than the 50 ms the pause waits for more of a paste,
+    // though within its wait for the rest of a key: the bytes read so far,
+    // inside a key's parameters, inside a character of two to four bytes,
+    // or inside the letter that follows Alt, tell the pause that more of
+    // the key is to come.
     {.name = "arrow_key_parted_slowly", .key = {"\x1b[", "A"}, .with = parted_slowly},
     {.name = "two_byte_letter_parted_slowly", .key = {"\xc3", "\xa9"}, .with = parted_slowly},
     {.name = "function_key_parted_slowly", .key = {"\x1bO", "P"}, .with = parted_slowly},
     {.name = "three_byte_character_parted_slowly_before_its_last",
         .key = {"\xe2\x82", "\xac"},
+        .with = parted_slowly},
+    {.name = "key_with_parameters_parted_slowly", .key = {"\x1b[15;", "5~"}, .with = parted_slowly},
+    {.name = "devanagari_letter_parted_slowly", .key = {"\xe0\xa4", "\x95"}, .with = parted_slowly},
+    {.name = "four_byte_character_parted_slowly",
+        .key = {"\xf0\x9f\x98", "\x80"},
+        .with = parted_slowly},
+    {.name = "alt_with_a_two_byte_letter_parted_slowly",
+        .key = {"\x1b\xc3", "\xa9"},
         .with = parted_slowly},
     {.name = "arrow_key_parted_by_a_stop",
         .key = {"\x1b[", "A"},
@@ -392,18 +403,6 @@ const KeyboardSession sessions[] = {
     {.name = "paste_in_two_pieces_far_apart",
         .key = {pasted_commands(1000), pasted_commands(1000)},
         .with = paste_far_apart},
-    // Parted by longer than the 50 ms the pause waits for more of a paste,
-    // inside a key's parameters, inside a character of three or four
-    // bytes, and inside the letter that follows Alt: the bytes read so far
-    // tell the pause that more of the key is to come.
-    {.name = "key_with_parameters_parted_slowly", .key = {"\x1b[15;", "5~"}, .with = parted_slowly},
-    {.name = "devanagari_letter_parted_slowly", .key = {"\xe0\xa4", "\x95"}, .with = parted_slowly},
-    {.name = "four_byte_character_parted_slowly",
-        .key = {"\xf0\x9f\x98", "\x80"},
-        .with = parted_slowly},
-    {.name = "alt_with_a_two_byte_letter_parted_slowly",
-        .key = {"\x1b\xc3", "\xa9"},
-        .with = parted_slowly},
 #endif
 };
 
