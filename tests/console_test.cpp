@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(All, UnwritableOutput, testing::ValuesIn(lost_outputs),
 
 // No input either, as `digit_swap <&- >/dev/full` has it: the read that
 // fails after the prompt must not hide why the prompt was lost.
-TEST(UnwritableOutput, IsReportedAheadOfAFailedRead)
+TEST(UnwritableOutput, IsReportedAheadOfAReadError)
 {
     if (!has_sink(Sink::full_device))
         GTEST_SKIP() << "this system has no full device";
