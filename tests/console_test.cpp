@@ -249,6 +249,21 @@ TEST(CommandLine, EndOfOptionsAloneStartsTheDialogue)
     EXPECT_EQ(outcome.exit_status, 0);
 }
 
+// Built from its source file alone, with no version handed to it, the
+// program says so, on a line of its own like any other.
+TEST(CommandLine, VersionOfTheProgramBuiltFromItsSourceAloneIsALineOfItsOwn)
+{
+    const Outcome outcome
+        = run_program({.command = {DIGIT_SWAP_SOURCE_ALONE_PROGRAM, "--version"}});
+
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.out,
+        as_written("digit_swap, version unknown (built from its source file alone)\n"));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
 TEST_P(UnwritableOutput, OfHelpOrVersionIsReportedWithStatusOne)
 {
     if (!has_sink(GetParam().out))
