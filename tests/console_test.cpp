@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(All, UnwritableOutput, testing::ValuesIn(lost_outputs),
 
 // No input either, as `digit_swap <&- >/dev/full` has it: the read that
 // fails after the prompt must not hide why the prompt was lost.
-TEST(UnwritableOutput, IsReportedAheadOfAFailedRead)
+TEST(UnwritableOutput, IsReportedAheadOfAReadError)
 {
     if (!has_sink(Sink::full_device))
         GTEST_SKIP() << "this system has no full device";
@@ -210,7 +210,13 @@ const CommandLine command_lines[] = {
     {"ignores_slash_question_mark_with_an_argument", {"/?", "extra"}, Answer::dialogue},
     {"ignores_an_unknown_option", {"--foo"}, Answer::dialogue},
     {"ignores_a_short_option", {"-h"}, Answer::dialogue},
-    {"ignores_an_abbreviated_option", {"--vers"}, Answer::dialogue},
+    // Abbreviations, which getopt_long would take for the option they begin.
+    {"ignores_help_abbreviated_to_one_letter", {"--h"}, Answer::dialogue},
+    {"ignores_help_abbreviated_to_two_letters", {"--he"}, Answer::dialogue},
+    {"ignores_help_abbreviated_to_three_letters", {"--hel"}, Answer::dialogue},
+    {"ignores_version_abbreviated_to_one_letter", {"--v"}, Answer::dialogue},
+    {"ignores_version_abbreviated_to_four_letters", {"--vers"}, Answer::dialogue},
+    {"ignores_version_abbreviated_to_six_letters", {"--versio"}, Answer::dialogue},
     {"ignores_an_option_in_capitals", {"--HELP"}, Answer::dialogue},
     {"ignores_an_option_with_a_value", {"--help=yes"}, Answer::dialogue},
     {"ignores_a_number", {"54321"}, Answer::dialogue},
@@ -240,6 +246,21 @@ TEST(CommandLine, EndOfOptionsAloneStartsTheDialogue)
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.out, screen(" New Number=14325\n"));
     EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+
+// Built from its source file alone, with no version handed to it, the
+// program says so, on a line of its own like any other.
+TEST(CommandLine, VersionOfTheProgramBuiltFromItsSourceAloneIsALineOfItsOwn)
+{
+    const Outcome outcome
+        = run_program({.command = {DIGIT_SWAP_SOURCE_ALONE_PROGRAM, "--version"}});
+
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.out,
+        as_written("digit_swap, version unknown (built from its source file alone)\n"));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exit_status, 0);
 }
 

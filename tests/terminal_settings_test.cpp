@@ -12,6 +12,7 @@
 #include "stty.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -110,11 +111,16 @@ TEST(UnusualTerminal, SettingsChangedOnlyInALocalFlagAtThePauseAreLeftAlone)
 
 // macOS's poll does not support devices: for a terminal it answers
 // POLLNVAL at once. Under a stand-in for it, put before the C library's,
-// one key must still end the pause.
+// one key must still end the pause; the stand-in's mark shows that the
+// program had it.
 TEST(MacosPoll, OneKeyEndsThePause)
 {
 #ifdef DIGIT_SWAP_MACOS_POLL
-    std::optional<Preloaded> preloaded{std::in_place, DIGIT_SWAP_MACOS_POLL};
+    const std::string mark
+        = testing::TempDir() + "digit_swap_macos_poll_" + std::to_string(getpid());
+    static_cast<void>(std::remove(mark.c_str()));
+    std::optional<Preloaded> preloaded{std::in_place, DIGIT_SWAP_MACOS_POLL,
+        Preloaded::Variables{{"DIGIT_SWAP_MACOS_POLL_MARK", mark}}};
     Terminal terminal;
     preloaded.reset();
     ASSERT_TRUE(terminal.started());
@@ -122,6 +128,7 @@ TEST(MacosPoll, OneKeyEndsThePause)
 
     terminal.type("x");
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
+    EXPECT_EQ(std::remove(mark.c_str()), 0) << "the program ran without the stand-in for poll";
 #else
     GTEST_SKIP() << "only a dynamically linked program, run natively, can be given another poll";
 #endif

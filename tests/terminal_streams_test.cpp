@@ -44,7 +44,7 @@ TEST(BrokenPipeAtThePause, RestoresTheTerminalThenEndsBySigpipe)
 
 // SIGPIPE ignored, and the reader gone once the pause shows its text: the
 // last line break cannot be written, and the program says so.
-TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheFailedLastWrite)
+TEST(BrokenPipeAtThePause, IgnoringSigpipeReportsTheLastWriteError)
 {
     PipedOutput out;
     Terminal terminal({.ignored = {SIGPIPE}, .out = out.writer()});
@@ -84,7 +84,7 @@ struct HangupAtThePause : testing::Test {
 // As when the terminal's window is closed. Closing it, the kernel wakes the
 // program's read before it hangs the terminal up, so the last line break
 // may still go out, or may fail: the program must say which.
-TEST_F(HangupAtThePause, EndsAtOnceTellingWhetherTheLastWriteFailed)
+TEST_F(HangupAtThePause, EndsAtOnceTellingWhetherTheLastWriteWentOut)
 {
     terminal.hang_up();
     const int status = terminal.exit_status();
