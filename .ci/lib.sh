@@ -30,41 +30,46 @@ build_packages=(git cmake ninja-build g++ libgtest-dev man-db groff mandoc)
 # shellcheck disable=SC2034
 deb_tools=(dpkg-dev file lintian devscripts)
 
-installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+# Those of the Debian packages that are not installed: not_installed
+# PACKAGE...
+not_installed() {
+    local package
+    for package; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            echo "$package"
+    done
 }
 # Installs those of the Debian packages that are missing: apt_install
 # PACKAGE... The steps that run side by side take apt in turn, under a lock
-# (and wait for anyone else's: DPkg::Lock::Timeout). The package lists are
-# fetched once a run, and again for another processor's packages
-# (wine32:i386, libc6:arm64), whose architecture is added first.
+# on descriptor 9 that ends with the call, and which apt is not given, so
+# that nothing it starts can keep it (they wait for anyone else's apt too:
+# DPkg::Lock::Timeout). The package lists are fetched once a run, and again
+# for another processor's packages (wine32:i386, libc6:arm64), whose
+# architecture is added first.
 apt_install() {
-    local package missing=() arch architectures lock
-    for package; do
-        installed "$package" || missing+=("$package")
-    done
+    local missing
+    mapfile -t missing < <(not_installed "$@")
     ((${#missing[@]} > 0)) || return 0
     mkdir -p "$top/build/ci"
-    exec {lock}>"$top/build/ci/apt.lock"
-    flock "$lock"
+    apt_install_locked "${missing[@]}" 9>"$top/build/ci/apt.lock"
+}
+apt_install_locked() {
+    local missing arch architectures
+    flock 9 || return 1
+    # Another step may have installed them meanwhile.
+    mapfile -t missing < <(not_installed "$@")
+    ((${#missing[@]} > 0)) || return 0
     echo "Installing ${missing[*]}"
     for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)/\1/p' | sort -u); do
-        dpkg --add-architecture "$arch"
+        dpkg --add-architecture "$arch" || return 1
     done
     architectures=$(dpkg --print-foreign-architectures | sort | tr '\n' ' ')
-    # The lock goes with its descriptor, on every way out.
     if [[ $(cat "$top/build/ci/apt-updated" 2>/dev/null) != "$architectures" ]]; then
-        if ! apt-get update -qq; then
-            exec {lock}>&-
-            return 1
-        fi
+        apt-get update -qq 9>&- || return 1
         echo "$architectures" >"$top/build/ci/apt-updated"
     fi
-    local status=0
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "${missing[@]}" || status=$?
-    exec {lock}>&-
-    return "$status"
+        -o DPkg::Lock::Timeout=600 "${missing[@]}" 9>&-
 }
 # The Debian packages that a step needs: needs PACKAGE...
 needs() {
