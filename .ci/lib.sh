@@ -22,6 +22,97 @@ failed_at() {
 }
 trap 'failed_at "$LINENO" "${BASH_SOURCE[0]:-$0}" "$BASH_COMMAND"' ERR
 
+# The Debian packages that every build needs. man-db, groff and mandoc
+# render the manual page, which the build makes and the tests look at.
+# shellcheck disable=SC2034 # the steps read them
+build_packages=(git cmake ninja-build g++ libgtest-dev man-db groff mandoc)
+# What checks a Debian package.
+# shellcheck disable=SC2034
+deb_tools=(dpkg-dev file lintian devscripts)
+
+# Those of the Debian packages that are not installed: not_installed
+# PACKAGE...
+not_installed() {
+    local package
+    for package; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            echo "$package"
+    done
+}
+# Installs those of the Debian packages that are missing: apt_install
+# PACKAGE... The steps that run side by side take apt in turn, under a lock
+# on descriptor 9 that ends with the call, and which apt is not given, so
+# that nothing it starts can keep it (they wait for anyone else's apt too:
+# DPkg::Lock::Timeout). The package lists are fetched once a run, and again
+# for another processor's packages (wine32:i386, libc6:arm64), whose
+# architecture is added first.
+apt_install() {
+    local missing
+    mapfile -t missing < <(not_installed "$@")
+    ((${#missing[@]} > 0)) || return 0
+    mkdir -p "$top/build/ci"
+    apt_install_locked "${missing[@]}" 9>"$top/build/ci/apt.lock"
+}
+apt_install_locked() {
+    local missing arch architectures
+    flock 9 || return 1
+    # Another step may have installed them meanwhile.
+    mapfile -t missing < <(not_installed "$@")
+    ((${#missing[@]} > 0)) || return 0
+    echo "Installing ${missing[*]}"
+    for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)/\1/p' | sort -u); do
+        dpkg --add-architecture "$arch" || return 1
+    done
+    architectures=$(dpkg --print-foreign-architectures | sort | tr '\n' ' ')
+    if [[ $(cat "$top/build/ci/apt-updated" 2>/dev/null) != "$architectures" ]]; then
+        apt-get update -qq 9>&- || return 1
+        echo "$architectures" >"$top/build/ci/apt-updated"
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        -o DPkg::Lock::Timeout=600 "${missing[@]}" 9>&-
+}
+# The Debian packages that a step needs: needs PACKAGE...
+needs() {
+    apt_install "$@" || fail "apt-get could not install $*"
+}
+# Another processor's runtimes, without which a step cannot run here. The
+# mirror's packages for that processor may lag behind the host's version
+# by a point release, or the release may have none: then apt cannot
+# install them, and the step is left out, with apt's first error.
+needs_runtimes() {
+    local log
+    log=$(mktemp)
+    if ! apt_install "$@" >"$log" 2>&1; then
+        cat "$log"
+        left_out "apt-get cannot install $*: $(grep -m1 -E '^E: | : [A-Za-z-]+: ' "$log" | sed 's/^ *//')"
+    fi
+    cat "$log"
+    rm -f "$log"
+}
+# A step that cannot run here exits with status 77, after a line that says
+# why: left_out REASON. It is left out of the run, which goes on.
+left_out() {
+    echo "$*"
+    exit 77
+}
+# A step's result, for those that ran in this run: result_of STEP prints
+# passed, failed or left out.
+result_of() {
+    local result=""
+    [[ ! -s $top/build/ci/$1.result ]] || read -r _ result <"$top/build/ci/$1.result"
+    echo "$result"
+}
+
+# A step's file: .ci/steps/STEP.sh, or for a processor's step (deb-arm64)
+# NAME-ARCH.sh, which takes the processor as its first argument.
+step_file() {
+    if [[ -f .ci/steps/$1.sh ]]; then
+        echo ".ci/steps/$1.sh"
+    else
+        echo ".ci/steps/${1%-*}-ARCH.sh"
+    fi
+}
+
 # The processors of the ARCH steps, each cross-built and run under
 # qemu-user: Debian's name for it, its GNU triplet, and how readelf names
 # its machine.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks: the clang workflow: the program and the suite compiled by clang
-# Packages: @build clang
+# the clang workflow: the program and the suite compiled by clang
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}" clang
 
 cmake --workflow --preset clang

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Checks: the amd64 Debian package: checksum, lintian, Depends, the suite on the installed program, hardening-check, _FORTIFY_SOURCE=3, the manual page
-# Packages: @build @deb-tools
-# Makes: package
+# the amd64 Debian package: checksum, lintian, Depends, the suite on the installed program, hardening-check, _FORTIFY_SOURCE=3, the manual page
 #
 # The package matches its checksum, passes lintian and depends on Debian's
 # own packages of its runtimes for its processor, found through multiarch,
 # not on the cross compiler's copies of them. The program it installs
 # passes the whole suite, is hardened and was compiled fortified; its
-# manual renders. Prints "PRESET PACKAGE" on descriptor 3.
+# manual renders.
 #
 # The deb-ARCH steps run it too, with their processor: deb.sh [ARCH].
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}" "${deb_tools[@]}"
 
 package_step deb "$@"
 
@@ -68,4 +67,3 @@ grep -E '"command": .*-D_FORTIFY_SOURCE=3 .*src/digit_swap\.cpp"' \
 MANWIDTH=80 man -l "$work/usr/share/man/man1/digit_swap.1.gz" |
     grep -c -E '^(NAME|SYNOPSIS|DESCRIPTION|EXIT STATUS)$' | grep -qx 4 ||
     fail "the manual page in $made lacks one of its sections"
-echo "$preset $made" >&3

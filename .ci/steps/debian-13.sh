@@ -1,24 +1,18 @@
 #!/usr/bin/env bash
-# Checks: every other step, those of the other processors too, in a minimal Debian 13 that debootstrap makes
-# Packages: git debootstrap
-# The longest step by far, and much of it spent waiting on the network:
-# started first, it runs beside all the others.
-# Starts: first
+# every other step, those of the other processors too, in a minimal Debian 13 that debootstrap makes
 #
 # Debian 13, with its own compilers and tools: in a minimal Debian 13 that
 # debootstrap makes here, with /proc, /dev and /dev/pts bound in and the
-# commit copied in, .ci/run runs again, with every step but this one and
-# with the processors that run only there, as many at a time as here. A
-# failure there fails this step. Its root is build/debian-13, or
-# DIGIT_SWAP_CI_DEBIAN_13_ROOT, made anew each run and left for a look
-# until the next, with debootstrap's log beside it. It prints "table FILE"
-# on descriptor 3: the inner run's table.
+# commit copied in, .ci/run runs again, every step of Debian 13 (which has
+# every processor's), as many at a time as here. A failure there fails this
+# step. Its root is build/debian-13, or DIGIT_SWAP_CI_DEBIAN_13_ROOT, made
+# anew each run and left for a look until the next, with debootstrap's log
+# beside it. The inner run's table goes to build/ci/debian-13.table.
 . "$(dirname "$0")/../lib.sh"
+needs git debootstrap
 
 root=$(realpath -m "${DIGIT_SWAP_CI_DEBIAN_13_ROOT:-$top/build/debian-13}")
 mounts=(proc dev dev/pts)
-list=$(bash .ci/run --list)
-mapfile -t inner < <(awk '$1 != "debian-13" { print $1 }' <<<"$list")
 release() {
     # What the inner run left running (Wine's server lingers a moment)
     # would keep its /dev in use.
@@ -65,6 +59,6 @@ echo "$(date -u +%T) running .ci/run in Debian 13"
 # Of this system's environment it gets only what a CI run is given.
 status=0
 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root CI=true bash "$copy/.ci/run" --jobs "$DIGIT_SWAP_CI_JOBS" "${inner[@]}" || status=$?
-echo "table $root$copy/build/ci/table" >&3
+    HOME=/root CI=true bash "$copy/.ci/run" --jobs "$DIGIT_SWAP_CI_JOBS" || status=$?
+[[ ! -s $root$copy/build/ci/table ]] || cp "$root$copy/build/ci/table" build/ci/debian-13.table
 ((status == 0)) || fail "the run on Debian 13 failed"

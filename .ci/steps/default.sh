@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks: the Quick start's test command: the default workflow (gcc, release build, the whole suite)
-# Packages: @build
+# the Quick start's test command: the default workflow (gcc, release build, the whole suite)
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}"
 
 cmake --workflow --preset default

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks: clang-format: every C++ source and header is formatted as .clang-format says
-# Packages: git clang-format
+# clang-format: every C++ source and header is formatted as .clang-format says
 . "$(dirname "$0")/../lib.sh"
+needs git clang-format
 
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror

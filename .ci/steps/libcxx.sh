@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks: the libcxx workflow: the program and the suite built by clang against LLVM's C++ library
-# Packages: @build clang libc++-dev libc++abi-dev googletest
-# (GoogleTest is built from its sources there, against libc++.)
+# the libcxx workflow: the program and the suite built by clang against LLVM's C++ library
 . "$(dirname "$0")/../lib.sh"
+# GoogleTest is built from its sources there, against libc++.
+needs "${build_packages[@]}" clang libc++-dev libc++abi-dev googletest
 
 cmake --workflow --preset libcxx

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks: the posix-only workflow: the program and the suite with only the POSIX terminal interfaces
-# Packages: @build
+# the posix-only workflow: the program and the suite with only the POSIX terminal interfaces
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}"
 
 cmake --workflow --preset posix-only

@@ -1,8 +1,5 @@
 #!/usr/bin/env bash
-# Checks: every package made again from a copy elsewhere, by nobody, under another umask, time zone and locale: the same bytes
-# Takes: every package
-# It is given the packages of the steps it takes from, as it builds again
-# what they built.
+# every package made again from a copy elsewhere, by nobody, under another umask, time zone and locale: the same bytes
 #
 # Every package again, from a copy of the commit at another path (as git
 # archive makes it), built by another user (nobody) under another umask, in
@@ -11,14 +8,22 @@
 # so lintian's verdict on the first holds for the second. No fakeroot: the
 # build gives every entry of a tarball or a zip to root whoever packs it
 # (cmake/archive_owner.cmake), and this checks that it does. The tests have
-# run; this only builds and packs. Its arguments: "PRESET PACKAGE", one for
-# each package that the package steps made.
+# run; this only builds and packs. Its arguments: the package steps, each
+# named as its preset, which have run before it and installed what their
+# builds need. Those left out made no package.
 . "$(dirname "$0")/../lib.sh"
+needs libarchive-tools
 
 presets=() firsts=()
-for pair; do
-    presets+=("${pair%% *}")
-    firsts+=("${pair#* }")
+for preset; do
+    if [[ $(result_of "$preset") == "left out" ]]; then
+        echo "$preset was left out: it made no package to make again"
+        continue
+    fi
+    presets+=("$preset")
+    made=$(find "build/$preset" -maxdepth 1 -name '*.deb' -o -name '*.tar.gz' -o -name '*.zip')
+    [[ -n $made ]] || fail "build/$preset has no package to make again"
+    firsts+=("$made")
 done
 ((${#presets[@]} > 0)) || fail "no package was made to make again"
 work=$(mktemp -d)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks: the sanitize workflow: the suite against a build with AddressSanitizer and UndefinedBehaviorSanitizer
-# Packages: @build
+# the sanitize workflow: the suite against a build with AddressSanitizer and UndefinedBehaviorSanitizer
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}"
 
 cmake --workflow --preset sanitize

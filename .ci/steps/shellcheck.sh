@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks: ShellCheck, with .shellcheckrc: every shell script of the commit, each *.sh and each file that starts with a sh or bash #! line
-# Packages: git shellcheck
+# ShellCheck, with .shellcheckrc: every shell script of the commit, each *.sh and each file that starts with a sh or bash #! line
 . "$(dirname "$0")/../lib.sh"
+needs git shellcheck
 
 scripts=()
 while IFS= read -r -d '' file; do

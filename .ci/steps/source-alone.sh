@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks: the program's one source file built alone, as a user with only that file would: by g++, clang++ and both MinGW-w64 compilers, with no definitions and no warnings; the native programs give their version
-# Packages: git g++ clang g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+# the program's one source file built alone, as a user with only that file would: by g++, clang++ and both MinGW-w64 compilers, with no definitions and no warnings; the native programs give their version
 . "$(dirname "$0")/../lib.sh"
+needs git g++ clang g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

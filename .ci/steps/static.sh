@@ -1,7 +1,5 @@
 #!/usr/bin/env bash
-# Checks: the amd64 static tarball: checksum, notices, the suite on its program, a static PIE with packed relocations and no loader
-# Packages: @build dpkg-dev file
-# Makes: package
+# the amd64 static tarball: checksum, notices, the suite on its program, a static PIE with packed relocations and no loader
 #
 # The tarball is named for the processor as Debian names it, matches its
 # checksum and carries the notices of the C library and the C++ and GCC
@@ -10,11 +8,11 @@
 # type DYN) where the C library has the start file for one (rcrt1.o), and a
 # plain static program (type EXEC) where it has not. A static PIE has its
 # relocations packed (DT_RELR) where the build found that the linker packs
-# them, and always on amd64, as doc/startup-time.md says. Prints "PRESET
-# TARBALL" on descriptor 3.
+# them, and always on amd64, as doc/startup-time.md says.
 #
 # The static-ARCH steps run it too, with their processor: static.sh [ARCH].
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}" dpkg-dev file libarchive-tools
 
 package_step static "$@"
 
@@ -46,4 +44,3 @@ else
         fail "the program of $made is not a plain static program, as its C library cannot start a static PIE"
 fi
 [[ $arch != arm64 ]] || check_branch_protection "$preset"
-echo "$preset $made" >&3

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks: clang-tidy, with .clang-tidy: the program and the tests, as the native build compiles them
-# Packages: @build clang clang-tidy
+# clang-tidy, with .clang-tidy: the program and the tests, as the native build compiles them
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}" clang clang-tidy
 
 # clang-tidy reads only the compile commands, so a tree that is configured
 # and not built is enough. It is a tree of its own, as another step may be

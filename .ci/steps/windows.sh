@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Checks: the 32-bit Windows zip: checksum, version resource, notices, the suite on its .exe under Wine, ASLR, DEP and relocations
-# Packages: @build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine32:i386
-# Makes: package
+# the 32-bit Windows zip: checksum, version resource, notices, the suite on its .exe under Wine, ASLR, DEP and relocations
 #
 # The zip matches its checksum; its program's version resource names it
 # with the zip's version; it carries the notices of the runtimes linked in;
 # the program passes the whole suite under Wine (on a console too, it waits
 # at the pause for a key); it keeps ASLR (DYNAMIC_BASE, and HIGH_ENTROPY_VA
-# for 64 bits), DEP (NX_COMPAT) and the relocations ASLR needs. Prints
-# "PRESET ZIP" on descriptor 3.
+# for 64 bits), DEP (NX_COMPAT) and the relocations ASLR needs.
 #
-# The windows64 step runs it too: windows.sh [PRESET SUFFIX TRIPLET].
+# The windows64 step runs it too, with its own compiler and Wine:
+# windows.sh [PRESET SUFFIX TRIPLET].
 . "$(dirname "$0")/../lib.sh"
+needs "${build_packages[@]}" libarchive-tools
+(($# > 0)) || needs g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine32:i386
 
 preset=${1:-windows} suffix=${2:-win32} triplet=${3:-i686-w64-mingw32}
 work=$(mktemp -d)
@@ -38,4 +38,3 @@ marks=(DYNAMIC_BASE NX_COMPAT ' \.reloc ')
 for mark in "${marks[@]}"; do
     grep -q -E "$mark" <<<"$headers" || fail "the program in $zip has no ${mark// /}"
 done
-echo "$preset $zip" >&3
