@@ -60,6 +60,15 @@ else()
 endif()
 
 set(CPACK_DEBIAN_PACKAGE_NAME ${DIGIT_SWAP_PACKAGE_NAME})
+# Its version, and so its file name, end with the Debian release that it is
+# built on (1.0.0+deb12): doc/packaging.md says why.
+if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  cmake_host_system_information(RESULT host_id QUERY DISTRIB_ID)
+  cmake_host_system_information(RESULT host_release QUERY DISTRIB_VERSION_ID)
+  if(host_id STREQUAL "debian" AND host_release MATCHES "^[0-9]+$")
+    set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION}+deb${host_release})
+  endif()
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # man digit_swap needs man, which a minimal system lacks.
