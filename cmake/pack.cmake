@@ -2,7 +2,9 @@
 # own staging tree, with the standard tool of its format, over the one CPack
 # made. doc/packaging.md says what each tool gives that CPack does not; the
 # tools are those that packing_tools.cmake found.
+# Without its tool, CPack's own package, not the one to hand out, goes.
 if(CPACK_DIGIT_SWAP_${CPACK_GENERATOR}_MISSING)
+  file(REMOVE ${CPACK_PACKAGE_FILES})
   message(FATAL_ERROR "${CPACK_DIGIT_SWAP_${CPACK_GENERATOR}_MISSING}")
 endif()
 

@@ -18,26 +18,29 @@ find_program(DIGIT_SWAP_DPKG_DEB dpkg-deb)
 # on nothing.
 find_program(DIGIT_SWAP_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(DIGIT_SWAP_FILE file)
-set(TAR_does "GNU tar, which packs the archives," TAR_package tar)
-set(GZIP_does "gzip, which compresses the tarball," GZIP_package gzip)
-set(BSDTAR_does "bsdtar, which writes the zip," BSDTAR_package libarchive-tools)
-set(DPKG_DEB_does "dpkg-deb, which packs the Debian package," DPKG_DEB_package dpkg)
-set(DPKG_SHLIBDEPS_does "dpkg-shlibdeps, which works out what the package depends on,"
-  DPKG_SHLIBDEPS_package dpkg-dev)
-set(FILE_does "file, by which CPack picks out the programs for dpkg-shlibdeps,"
-  FILE_package file)
+# Each tool: what it does, and its Debian package.
+set(tool_TAR "GNU tar, which packs the archives," tar)
+set(tool_GZIP "gzip, which compresses the tarball," gzip)
+set(tool_BSDTAR "bsdtar, which writes the zip," libarchive-tools)
+set(tool_DPKG_DEB "dpkg-deb, which packs the Debian package," dpkg)
+set(tool_DPKG_SHLIBDEPS "dpkg-shlibdeps, which works out what the package depends on," dpkg-dev)
+set(tool_FILE "file, by which CPack picks out the programs for dpkg-shlibdeps," file)
 
-# What each package needs.
-set(DEB_name "The Debian package" DEB_tools DPKG_DEB DPKG_SHLIBDEPS FILE)
-set(TGZ_name "The tarball" TGZ_tools TAR GZIP)
-set(ZIP_name "The zip" ZIP_tools TAR BSDTAR)
+# Each package: its name, and the tools it needs.
+set(needs_DEB "The Debian package" DPKG_DEB DPKG_SHLIBDEPS FILE)
+set(needs_TGZ "The tarball" TAR GZIP)
+set(needs_ZIP "The zip" TAR BSDTAR)
 foreach(generator IN ITEMS DEB TGZ ZIP)
   set(missing_tools "")
   set(missing "")
-  foreach(tool IN LISTS ${generator}_tools)
+  set(tools ${needs_${generator}})
+  list(POP_FRONT tools name)
+  foreach(tool IN LISTS tools)
     if(NOT DIGIT_SWAP_${tool})
-      list(APPEND missing_tools "${${tool}_does}")
-      list(APPEND missing ${${tool}_package})
+      list(GET tool_${tool} 0 does)
+      list(GET tool_${tool} 1 package)
+      list(APPEND missing_tools "${does}")
+      list(APPEND missing ${package})
     endif()
   endforeach()
   list(LENGTH missing count)
@@ -50,16 +53,16 @@ foreach(generator IN ITEMS DEB TGZ ZIP)
   endif()
   list(JOIN missing_tools " and " missing_tools)
   list(JOIN missing " " missing)
-  string(CONCAT CPACK_DIGIT_SWAP_${generator}_MISSING "${${generator}_name} cannot be made here: "
+  string(CONCAT CPACK_DIGIT_SWAP_${generator}_MISSING "${name} cannot be made here: "
     "${missing_tools} ${verb} not found. Install what is missing (Debian: apt-get install "
-    "${missing}), or take the preset default, which builds and tests the program without "
-    "packing it.")
+    "${missing}).")
 endforeach()
-# A Windows build is made for its zip.
+# The presets of a package stop here; a Windows build is made for its zip.
+set(otherwise "Or take the preset default, which builds and tests the program without packing it.")
 if(DIGIT_SWAP_DEB AND CPACK_DIGIT_SWAP_DEB_MISSING)
-  message(FATAL_ERROR "${CPACK_DIGIT_SWAP_DEB_MISSING}")
+  message(FATAL_ERROR "${CPACK_DIGIT_SWAP_DEB_MISSING} ${otherwise}")
 elseif(DIGIT_SWAP_STATIC AND NOT WIN32 AND CPACK_DIGIT_SWAP_TGZ_MISSING)
-  message(FATAL_ERROR "${CPACK_DIGIT_SWAP_TGZ_MISSING}")
+  message(FATAL_ERROR "${CPACK_DIGIT_SWAP_TGZ_MISSING} ${otherwise}")
 elseif(WIN32 AND CPACK_DIGIT_SWAP_ZIP_MISSING)
   message(FATAL_ERROR "${CPACK_DIGIT_SWAP_ZIP_MISSING}")
 endif()
