@@ -8,9 +8,8 @@ if(CPACK_DIGIT_SWAP_${CPACK_GENERATOR}_MISSING)
   message(FATAL_ERROR "${CPACK_DIGIT_SWAP_${CPACK_GENERATOR}_MISSING}")
 endif()
 
-# Entries timed at SOURCE_DATE_EPOCH where it is set (dpkg-deb reads it
-# itself). The top folder, which CPack made under the packer's umask, as
-# 0755 as the rest.
+# Entries timed at SOURCE_DATE_EPOCH where it is set. The top folder, which
+# CPack made under the packer's umask, as 0755 as the rest.
 set(epoch "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch --mtime=@$ENV{SOURCE_DATE_EPOCH})
@@ -45,6 +44,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       file(RENAME ${tree}/${control} ${tree}/DEBIAN/${control})
       file(CHMOD ${tree}/DEBIAN/${control} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     endforeach()
+    # dpkg-deb times its entries at SOURCE_DATE_EPOCH only where they are
+    # newer; the files installed from the sources keep their own times.
+    if(epoch)
+      file(GLOB_RECURSE entries LIST_DIRECTORIES true ${tree}/*)
+      execute_process(COMMAND ${CPACK_DIGIT_SWAP_TOUCH} -h -d @$ENV{SOURCE_DATE_EPOCH}
+        ${tree} ${entries} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
     execute_process(COMMAND ${CPACK_DIGIT_SWAP_DPKG_DEB} --root-owner-group -Zgzip -z9
       --build ${tree} ${package} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   endif()

@@ -1,5 +1,5 @@
 # The tools that make the packages, each with what it does and the Debian
-# package that brings it. pack.cmake packs with the first four. A preset
+# package that brings it. pack.cmake uses the first five. A preset
 # made for a package (deb, static, windows) stops here, naming the Debian
 # packages of what it lacks, rather than after the build and the tests;
 # any other build's packing stops with the same words.
@@ -14,6 +14,7 @@ find_program(DIGIT_SWAP_TAR NAMES gtar tar VALIDATOR digit_swap_gnu_tar)
 find_program(DIGIT_SWAP_GZIP gzip)
 find_program(DIGIT_SWAP_BSDTAR bsdtar)
 find_program(DIGIT_SWAP_DPKG_DEB dpkg-deb)
+find_program(DIGIT_SWAP_TOUCH touch)
 # Without dpkg-shlibdeps CPack only warns, and packs a package that depends
 # on nothing.
 find_program(DIGIT_SWAP_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -23,11 +24,12 @@ set(tool_TAR "GNU tar, which packs the archives," tar)
 set(tool_GZIP "gzip, which compresses the tarball," gzip)
 set(tool_BSDTAR "bsdtar, which writes the zip," libarchive-tools)
 set(tool_DPKG_DEB "dpkg-deb, which packs the Debian package," dpkg)
+set(tool_TOUCH "touch, which dates the files of the Debian package," coreutils)
 set(tool_DPKG_SHLIBDEPS "dpkg-shlibdeps, which works out what the package depends on," dpkg-dev)
 set(tool_FILE "file, by which CPack picks out the programs for dpkg-shlibdeps," file)
 
 # Each package: its name, and the tools it needs.
-set(needs_DEB "The Debian package" DPKG_DEB DPKG_SHLIBDEPS FILE)
+set(needs_DEB "The Debian package" DPKG_DEB TOUCH DPKG_SHLIBDEPS FILE)
 set(needs_TGZ "The tarball" TAR GZIP)
 set(needs_ZIP "The zip" TAR BSDTAR)
 foreach(generator IN ITEMS DEB TGZ ZIP)
@@ -66,6 +68,6 @@ elseif(DIGIT_SWAP_STATIC AND NOT WIN32 AND CPACK_DIGIT_SWAP_TGZ_MISSING)
 elseif(WIN32 AND CPACK_DIGIT_SWAP_ZIP_MISSING)
   message(FATAL_ERROR "${CPACK_DIGIT_SWAP_ZIP_MISSING}")
 endif()
-foreach(tool IN ITEMS TAR GZIP BSDTAR DPKG_DEB)
+foreach(tool IN ITEMS TAR GZIP BSDTAR DPKG_DEB TOUCH)
   set(CPACK_DIGIT_SWAP_${tool} ${DIGIT_SWAP_${tool}})
 endforeach()
