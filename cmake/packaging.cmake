@@ -12,14 +12,9 @@ set(CPACK_STRIP_FILES ON)
 # A SHA-256 file beside each package, for `sha256sum -c`.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
-# The same sources give the same package, whoever packs them and however:
-# its entries belong to root, folders get 0755 whatever the packer's umask
-# (install() sets the files' own modes), and cpack_project.cmake sets, for
-# cpack itself, what the packer's environment would otherwise decide. The
-# archives' owner is CPack's to set from 4.3 on; archive_owner.cmake sets
-# it after packing, whatever the version.
-set(CPACK_ARCHIVE_UID 0)
-set(CPACK_ARCHIVE_GID 0)
+# Folders get 0755 whatever the packer's umask (install() sets the files'
+# own modes); cpack_project.cmake sets what else cpack needs, and
+# pack.cmake packs each package with the tool of its format.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project.cmake)
@@ -65,41 +60,22 @@ else()
 endif()
 
 set(CPACK_DEBIAN_PACKAGE_NAME ${DIGIT_SWAP_PACKAGE_NAME})
+# Its version, and so its file name, end with the Debian release that it is
+# built on (1.0.0+deb12): doc/packaging.md says why.
+if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  cmake_host_system_information(RESULT host_id QUERY DISTRIB_ID)
+  cmake_host_system_information(RESULT host_release QUERY DISTRIB_VERSION_ID)
+  if(host_id STREQUAL "debian" AND host_release MATCHES "^[0-9]+$")
+    set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION}+deb${host_release})
+  endif()
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # man digit_swap needs man, which a minimal system lacks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS man-db)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Without dpkg-shlibdeps CPack only warns, and packs a package that depends
-# on nothing; without file, by which CPack picks out the programs for
-# dpkg-shlibdeps, it fails, but only after the build and the tests. A build
-# meant for a Debian package stops at once instead, and names the Debian
-# packages that bring them.
+include(${CMAKE_CURRENT_LIST_DIR}/packing_tools.cmake)
 if(DIGIT_SWAP_DEB)
-  find_program(dpkg_shlibdeps dpkg-shlibdeps NO_CACHE)
-  find_program(file_program file NO_CACHE)
-  set(missing_tools "")
-  set(missing "")
-  if(NOT dpkg_shlibdeps)
-    list(APPEND missing_tools "dpkg-shlibdeps, which works out what the package depends on,")
-    list(APPEND missing dpkg-dev)
-  endif()
-  if(NOT file_program)
-    list(APPEND missing_tools "file, by which CPack picks out the programs for dpkg-shlibdeps,")
-    list(APPEND missing file)
-  endif()
-  list(LENGTH missing count)
-  if(count GREATER 0)
-    set(verb was)
-    if(count GREATER 1)
-      set(verb were)
-    endif()
-    list(JOIN missing_tools " and " missing_tools)
-    list(JOIN missing " " missing)
-    message(FATAL_ERROR "The Debian package cannot be made here: ${missing_tools} ${verb} not "
-      "found. Install what is missing (Debian: apt-get install ${missing}), or take the preset "
-      "default, which builds and tests the program without packing it.")
-  endif()
   # For another processor, dpkg-shlibdeps learns what the program depends on
   # from that processor's own packages of the libraries it links (found
   # through multiarch), not from the cross compiler's copies of them. apt

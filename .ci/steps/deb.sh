@@ -45,6 +45,11 @@ made=$(package_in "build/$preset" "digit-swap_*_$arch.deb")
 check_sum "$made"
 lintian --pedantic --fail-on error,warning "$made"
 [[ $(dpkg-deb -f "$made" Architecture) == "$arch" ]] || fail "$made is not for $arch"
+# It is for the Debian release it was built on, by its version and name.
+# shellcheck source=/dev/null # the system's own
+release=+deb$(. /etc/os-release && echo "$VERSION_ID")
+[[ $(dpkg-deb -f "$made" Version) == *"$release" && $made == *"${release}_$arch.deb" ]] ||
+    fail "$made does not say that it is for Debian ${release#+deb}"
 depends=$(dpkg-deb -f "$made" Depends)
 [[ $depends == *libc6* ]] || fail "$made does not depend on the C library: '$depends'"
 read -r -a dependencies < <(sed 's/ *([^)]*)//g; s/,/ /g' <<<"$depends")

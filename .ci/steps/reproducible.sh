@@ -5,12 +5,12 @@
 # archive makes it), built by another user (nobody) under another umask, in
 # another time zone and locale, and the zips packed by the package target:
 # with the same SOURCE_DATE_EPOCH each must come out byte for byte the same,
-# so lintian's verdict on the first holds for the second. No fakeroot: the
-# build gives every entry of a tarball or a zip to root whoever packs it
-# (cmake/archive_owner.cmake), and this checks that it does. The tests have
-# run; this only builds and packs. Its arguments: the package steps, each
-# named as its preset, which have run before it and installed what their
-# builds need. Those left out made no package.
+# so lintian's verdict on the first holds for the second. No fakeroot:
+# doc/packaging.md says how the packages come out the same whoever packs
+# them, and this checks that they do. The tests have run; this only builds
+# and packs. Its arguments: the package steps, each named as its preset,
+# which have run before it and installed what their builds need. Those
+# left out made no package.
 . "$(dirname "$0")/../lib.sh"
 needs libarchive-tools
 

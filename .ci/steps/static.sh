@@ -19,6 +19,11 @@ package_step static "$@"
 make_package "$preset"
 made=$(package_in "build/$preset" "digit_swap-*-Linux-$arch-static.tar.gz")
 check_sum "$made"
+# Its entries are root's, and the first is its top folder's.
+tar -tv --numeric-owner -zf "$made" | awk '$2 != "0/0" { exit 1 }' ||
+    fail "$made has entries that are not root's"
+[[ $(tar -tzf "$made" | sed -n 1p) == "$(basename "$made" .tar.gz)/" ]] ||
+    fail "$made does not begin with its top folder"
 tar -xzf "$made" -C "$work"
 program=$(find "$work" -path '*/bin/digit_swap')
 [[ -z $machine ]] || is_for "$program" "$arch" "$machine"

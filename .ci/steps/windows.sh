@@ -20,6 +20,11 @@ trap 'rm -rf "$work"' EXIT
 make_package "$preset"
 zip=$(package_in "build/$preset" "digit_swap-*-$suffix.zip")
 check_sum "$zip"
+# Its entries have user and group 0, and the first is its top folder's.
+bsdtar -tvf "$zip" | awk '$3 != 0 || $4 != 0 { exit 1 }' ||
+    fail "$zip has entries that are not root's"
+[[ $(bsdtar -tf "$zip" | sed -n 1p) == "$(basename "$zip" .zip)/" ]] ||
+    fail "$zip does not begin with its top folder"
 (cd "$work" && cmake -E tar xf "$top/$zip")
 exe=$(find "$work" -name digit_swap.exe)
 resource=$(strings -e l "$exe")
