@@ -53,7 +53,7 @@ TEST(StopAtThePause, ThatNoShellReportsLeavesTheTextShownOnce)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
     terminal.send(SIGCONT);
@@ -71,7 +71,7 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(terminal.hold_output()) << "the terminal's output queue never filled";
     terminal.type("x");
     ASSERT_TRUE(Terminal::soon([&] { return same_settings(terminal.settings(), before); }));

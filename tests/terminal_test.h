@@ -48,7 +48,8 @@ inline auto ending_with(std::string_view end)
 
 // Types `typed` at the prompt, waits for the pause, and returns the settings
 // the terminal had before.
-inline termios pause(Terminal& terminal, const std::string& typed, std::string_view answer)
+inline termios reach_the_pause(
+    Terminal& terminal, const std::string& typed, std::string_view answer)
 {
     EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
     const termios before = terminal.settings();
@@ -140,7 +141,7 @@ template <class Base = testing::Test> struct AtThePauseOf : Base {
     void SetUp() override
     {
         ASSERT_TRUE(terminal.started());
-        before = pause(terminal, accepted, accepted_answer);
+        before = reach_the_pause(terminal, accepted, accepted_answer);
         // A signal then comes as one from a person does, not in the
         // instant between the text written and the wait begun.
         ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
