@@ -72,9 +72,10 @@ void pause_console()
 // settings it finds and, where a shell's report of the stop has pushed the
 // text away, writes the text again. The rule: main changes the termios, and
 // the variables the handlers read, only with all these signals blocked. Left
-// open are two stores made the moment they come true: the text written and
-// the key read whole. A signal just before one can only leave the text not
-// written again, or take the terminal once more, which main then puts back.
+// open are three stores made the moment they come true: the text written, a
+// key's first byte read, the key read whole. A signal just before one can
+// only leave the text not written again, write it again once, or take the
+// terminal once more, which main then puts back.
 
 // --- Output ---
 
@@ -198,6 +199,9 @@ volatile std::sig_atomic_t waits_for_key = 0;
 // Set once the text is out on a terminal, where a shell may
 // push it away.
 volatile std::sig_atomic_t text_on_terminal = 0;
+// Set once a key's first byte is read: from then on nothing asks for a key,
+// so the text is not written again.
+volatile std::sig_atomic_t key_begun = 0;
 
 // Whether this process may take the terminal: its process group is in front,
 // or the terminal is not its controlling one, where no job control applies.
@@ -301,15 +305,15 @@ void put_terminal_back()
 }
 
 // While the pause waits, takes the terminal again; `stopped`, and taken from
-// settings not its own, writes the text again, but only where the terminal
-// has room at once: a handler waiting in write would keep every pause signal
-// blocked, SIGTERM too.
+// settings not its own before any key, writes the text again, but only where
+// the terminal has room at once: a handler waiting in write would keep every
+// pause signal blocked, SIGTERM too.
 void take_terminal_again(bool stopped)
 {
     if (!waits_for_key)
         return;
     // A terminal that refuses now leaves the pause waiting for a line, as it was.
-    if (take_terminal(TCSANOW) == Take::taken && stopped && text_on_terminal
+    if (take_terminal(TCSANOW) == Take::taken && stopped && text_on_terminal && !key_begun
         && ready_within(STDOUT_FILENO, true, 0))
         write_from_handler(pause_text_again);
 }
@@ -530,6 +534,8 @@ void read_key()
         continue;
     // n <= 0: no key will come, as for a background job that may not read, or
     // a hangup.
+    if (n > 0)
+        key_begun = 1;
     KeyBytes keys;
     while (n > 0) {
         for (ssize_t i = 0; i < n; ++i)

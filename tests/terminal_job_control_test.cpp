@@ -145,8 +145,10 @@ TEST(StopAtThePause, WithTheOutputPipedWritesTheTextThereOnce)
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before}));
 }
 
-// A stop at the pause, with the key, or the rest of it, typed while the
-// program is stopped: once it is continued, that is its key press.
+// A stop at the pause, and `fg`, with the key, or the rest of it, typed
+// while the program is stopped. Once a key's first byte has been read, the
+// pause asks for no other: it writes no text again, and ends with the rest
+// of that key, or at once.
 struct KeyAroundAStop {
     const char* name;
     std::string before_stop;
@@ -174,20 +176,25 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
 
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.take_back());
+    ASSERT_TRUE(terminal.report_stop());
     terminal.type(key.while_stopped);
     // Echoed, as the terminal is put back: the terminal has taken it.
-    ASSERT_EQ(
-        terminal.output_once(ending_with(key.while_stopped)), pause_dialogue + key.while_stopped);
-    terminal.send(SIGCONT);
-    // The text again once continued, and the key ends the pause at once.
-    EXPECT_TRUE(ended_cleanly(terminal,
-        {.settings = before,
-            .screen = pause_dialogue + key.while_stopped + pause_text_again() + "\r\n",
-            .left_to_read = ""}));
+    std::string screen = pause_dialogue + with_crlf(shell_reports_a_stop) + key.while_stopped;
+    ASSERT_EQ(terminal.output_once(ending_with(screen)), screen);
+    ASSERT_TRUE(terminal.continue_in_front());
+    screen += with_crlf(shell_fg);
+    if (key.before_stop.empty())
+        screen += pause_text_again();
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = before, .screen = screen + "\r\n", .left_to_read = ""}));
 }
 
+// Escape and a letter wait for more (the rest of a key, or of a paste),
+// which comes no more once the stop has outlasted the wait.
 INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
     testing::Values(KeyAroundAStop{"between_two_parts_of_a_key", "\x1b[", "A"},
+        KeyAroundAStop{"after_escape", "\x1b", ""}, KeyAroundAStop{"after_a_letter", "x", ""},
         KeyAroundAStop{"whole_key_while_stopped", "", "x"}),
     by_name);
 
