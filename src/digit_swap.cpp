@@ -21,6 +21,7 @@
 
 #include <signal.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -196,7 +197,7 @@ volatile std::sig_atomic_t holds_terminal = 0;
 // Set from the first take until the key is read whole: only a pause still
 // waiting takes the terminal again.
 volatile std::sig_atomic_t waits_for_key = 0;
-// Set once the text is out on a terminal, where a shell may
+// Set once the text is out on the terminal the pause reads, where a shell may
 // push it away.
 volatile std::sig_atomic_t text_on_terminal = 0;
 // Set once a key's first byte is read: from then on nothing asks for a key,
@@ -548,6 +549,15 @@ void read_key()
 
 // --- The pause ---
 
+// Whether standard output is the very terminal the pause reads, not another.
+bool output_is_the_input_terminal()
+{
+    struct stat input { };
+    struct stat output { };
+    return isatty(STDOUT_FILENO) == 1 && fstat(STDIN_FILENO, &input) == 0
+        && fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+}
+
 // Stands in for the Windows "pause" command: waits for one key on a terminal.
 void pause_console()
 {
@@ -564,7 +574,7 @@ void pause_console()
         shown = take_terminal(TCSAFLUSH) != Take::refused;
     });
     if (shown) {
-        const bool on_its_terminal = isatty(STDOUT_FILENO) == 1;
+        const bool on_its_terminal = output_is_the_input_terminal();
         std::cout << pause_text;
         flush_output();
         text_on_terminal = on_its_terminal;

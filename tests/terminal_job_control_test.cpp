@@ -145,6 +145,37 @@ TEST(StopAtThePause, WithTheOutputPipedWritesTheTextThereOnce)
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before}));
 }
 
+// With its output on another terminal, as `digit_swap >/dev/pts/1`, the
+// pause text is written there once: a shell's report of a stop and `fg` on
+// the pause's own terminal push nothing away on the other.
+TEST(StopAtThePause, WithTheOutputOnAnotherTerminalWritesTheTextThereOnce)
+{
+    OtherTerminal out;
+    ASSERT_GE(out.slave(), 0) << "no second terminal";
+    Terminal terminal({.out = out.slave()});
+    ASSERT_TRUE(terminal.started());
+    const std::string shown
+        = std::string(prompt) + with_crlf(accepted_answer) + std::string(pause_text);
+    ASSERT_EQ(out.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    ASSERT_EQ(out.output_once(ending_with(pause_text)), shown);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.take_back());
+    ASSERT_TRUE(terminal.report_stop());
+    ASSERT_TRUE(terminal.continue_in_front());
+    ASSERT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    std::this_thread::sleep_for(a_moment);
+    terminal.type("x");
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = before,
+            .screen = accepted + "\r\n" + with_crlf(shell_reports_a_stop) + with_crlf(shell_fg)}));
+    EXPECT_EQ(out.output_once(ending_with("\r\n")), shown + "\r\n");
+}
+
 // A stop at the pause, and `fg`, with the key, or the rest of it, typed
 // while the program is stopped. Once a key's first byte has been read, the
 // pause asks for no other: it writes no text again, and ends with the rest

@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -295,6 +296,46 @@ public:
 private:
     Fd reader_;
     Fd writer_;
+};
+
+// A second pseudo-terminal, for the program's standard output, as
+// `digit_swap >/dev/pts/1` has it; the test reads what it was sent.
+class OtherTerminal {
+public:
+    OtherTerminal()
+        : master_(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        const int side = master_.get();
+        if (side >= 0 && fcntl(side, F_SETFD, FD_CLOEXEC) == 0 && grantpt(side) == 0
+            && unlockpt(side) == 0)
+            if (const char* name = ptsname(side); name != nullptr)
+                slave_.reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    }
+
+    // For the program to write to.
+    int slave() const { return slave_.get(); }
+
+    // Everything it was sent, once `shows` holds for it or a few seconds have passed.
+    template <class Shows> std::string output_once(Shows shows)
+    {
+        pollfd p{master_.get(), POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + longest_wait;
+        while (!shows(sent_) && std::chrono::steady_clock::now() < deadline) {
+            char buffer[256];
+            if (poll(&p, 1, 50) != 1)
+                continue;
+            const ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            sent_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return sent_;
+    }
+
+private:
+    Fd master_;
+    Fd slave_;
+    std::string sent_;
 };
 
 // The program, its output piped to `out`, answered up to its pause: the
