@@ -68,15 +68,16 @@ void pause_console()
 // VMIN 1 and VTIME 0 (its single-key settings), then puts the saved termios
 // back. It catches, with SA_RESTART so that its read goes on, every signal
 // whose default ends or stops the program: that handler puts the terminal
-// back and raises the signal again at its default action. On SIGCONT, or once
-// a stop has been continued, the pause takes the terminal again from the
-// settings it finds and, where a shell's report of the stop has pushed the
-// text away, writes the text again. The rule: main changes the termios, and
-// the variables the handlers read, only with all these signals blocked. Left
-// open are three stores made the moment they come true: the text written, a
-// key's first byte read, the key read whole. A signal just before one can
-// only leave the text not written again, write it again once, or take the
-// terminal once more, which main then puts back.
+// back, ends the text's line if the signal ends the program, and raises the
+// signal again at its default action. On SIGCONT, or once a stop has been
+// continued, the pause takes the terminal again from the settings it finds
+// and, where a shell's report of the stop has pushed the text away, writes
+// the text again. The rule: main changes the termios, and the variables the
+// handlers read, only with all these signals blocked. Left open are three
+// stores made the moment they come true: the text written, a key's first
+// byte read, the key read whole. A signal just before one can only leave the
+// text not written again or its line not ended, write it again once, or take
+// the terminal once more, which main then puts back.
 
 // --- Output ---
 
@@ -197,8 +198,8 @@ volatile std::sig_atomic_t holds_terminal = 0;
 // Set from the first take until the key is read whole: only a pause still
 // waiting takes the terminal again.
 volatile std::sig_atomic_t waits_for_key = 0;
-// Set once the text is out on the terminal the pause reads, where a shell may
-// push it away.
+// Set once the text is out on the terminal the pause reads: a shell there may
+// push it away, and a signal that ends the program leaves its line open.
 volatile std::sig_atomic_t text_on_terminal = 0;
 // Set once a key's first byte is read: from then on nothing asks for a key,
 // so the text is not written again.
@@ -319,6 +320,15 @@ void take_terminal_again(bool stopped)
         write_from_handler(pause_text_again);
 }
 
+// Ends the text's line as a signal ends the program, as readpassphrase(3)
+// does: in front only, where the line is still the pause's, and only where
+// the terminal has room at once.
+void end_the_line_of_the_text()
+{
+    if (text_on_terminal && in_front() && ready_within(STDOUT_FILENO, true, 0))
+        write_from_handler("\n");
+}
+
 // --- Signals ---
 
 // Every signal that can be caught and whose default ends or stops the
@@ -349,6 +359,11 @@ void collect_pause_signals()
 #endif
     pause_signals = terminal_signals;
     sigaddset(&pause_signals, SIGCONT);
+}
+
+bool is_stop(int signal_number)
+{
+    return signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
 }
 
 // A slot for every signal a sigset_t can hold: glibc tells SIGRTMAX only at
@@ -409,6 +424,9 @@ extern "C" void put_back_and_raise_again(int signal_number)
     block_pause_signals();
     const int saved_errno = errno;
     put_terminal_back();
+    // A stop writes nothing: the shell reports it.
+    if (!is_stop(signal_number))
+        end_the_line_of_the_text();
 
     // The signal's own action now: the program ends, so that its parent sees
     // why, or stops. Neither sigaction nor sigprocmask can fail here. raise

@@ -527,6 +527,10 @@ TEST_P(KilledWhileStopped, LeavesWhatWasTypedForTheShell)
     EXPECT_EQ(terminal.ending_signal(), SIGTERM);
     EXPECT_TRUE(has_settings(terminal, before));
     EXPECT_EQ(terminal.left_to_read(), "ls\n");
+    // Echoed where the terminal was put back for the stop; and from the back
+    // the pause ends no line, which is the shell's now.
+    const std::string echo = GetParam().signal_number == SIGSTOP ? "" : "ls\r\n";
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + echo);
 }
 
 // After SIGSTOP the pause still holds the terminal, and puts it back as it ends.

@@ -62,12 +62,14 @@ struct SignalAtThePause : AtThePauseOf<testing::TestWithParam<PauseSignal>> {
     }
 };
 
+// The pause text's line is ended first, as readpassphrase ends its
+// prompt's, so that the shell's prompt starts a line of its own.
 TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
 {
     terminal.send(GetParam().signal_number);
     EXPECT_EQ(terminal.ending_signal(), GetParam().signal_number);
     EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue);
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause, testing::ValuesIn(ending_signals()), by_name);
