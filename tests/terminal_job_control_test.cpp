@@ -85,6 +85,26 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
     EXPECT_TRUE(has_settings(terminal, before));
 }
 
+// A stop, then a continue in front with the terminal's output full, as on
+// a terminal held by Ctrl-S: the pause has no room to write its text again
+// and writes none, so SIGTERM then ends it at once, the terminal put back.
+TEST(StopAtThePause, ThenAContinueWithTheOutputFullLeavesItToSigterm)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.hold_output()) << "the terminal's output queue never filled";
+
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    terminal.send(SIGTERM);
+    EXPECT_EQ(terminal.ending_signal(), SIGTERM) << "SIGTERM did not end the pause";
+    EXPECT_TRUE(has_settings(terminal, before));
+}
+
 // A stop while the pause text waits for room in a full pipe, then a
 // continue in the back and one in front: the write goes on where it was,
 // and the text arrives whole.
