@@ -270,7 +270,7 @@ enum class AtTheShell {
     pauses_again_after_stty_intr, // the same, run after `stty intr ^X`
     leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
     // Takes it back with its own settings, and puts the job's own back at
-    // `fg`, as ksh93 and fish do.
+    // `fg`, as ksh93, mksh and fish do.
     keeps_the_jobs_settings,
 };
 
