@@ -21,6 +21,7 @@
 
 #include <signal.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -54,60 +55,48 @@ int exit_status()
 }
 
 #ifdef _WIN32
-// The command processor's own "pause" waits for a key before the window
-// closes. Piped or redirected input has no one at a keyboard: there it reads
-// from NUL instead, so that it shows its text and returns at once.
+// The command processor's own "pause". Piped or redirected input has no one
+// at a keyboard: there it reads NUL instead, shows its text and returns at once.
 void pause_console()
 {
     // NOLINTNEXTLINE(cert-env33-c): a fixed command, with nothing from outside in it
     std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul");
 }
 #else
-// The pause, off Windows: it writes "Press any key to continue . . . " and
-// waits for one key with the terminal in noncanonical mode, without echo
-// or signal keys (single-key mode), and puts the terminal back on every
-// way out.
-//
-// States: waiting for the key (waits_for_key), either in front with the
-// terminal in single-key mode (holds_terminal) or stopped or in the
-// background with it put back; then done. Invariant: while the terminal
-// may have the pause's settings, holds_terminal is set, saved_settings
-// holds what to put back, and the handlers are in place.
-//
-// The handlers do the terminal's work themselves, with async-signal-safe
-// calls only: a signal that would end or stop the program has the
-// terminal put back first, and a continue in front has it taken again and
-// the text written again. The read they come into restarts, so the
-// program itself never learns of them. They touch only the terminal,
-// standard output and the Settings section's variables, which the program
-// changes only with the pause signals blocked, but for two stores made
-// the moment they come true: the key read (waits_for_key cleared) and the
-// text out (shows_text_again). A signal in the instant before either can
-// only take the terminal once more, or leave the text unwritten again;
-// never write it twice. waits_for_key is set with the first take, blocked,
-// so that no continue takes the terminal before the take that drops what
-// was typed ahead.
+// The pause writes "Press any key to continue . . . " and reads one key from
+// standard input with ICANON, ECHO, ISIG and IEXTEN off, IXON and IGNCR off,
+// VMIN 1 and VTIME 0 (its single-key settings), then puts the saved termios
+// back. It catches, with SA_RESTART so that its read goes on, every signal
+// whose default ends or stops the program: that handler puts the terminal
+// back, ends the text's line if the signal ends the program, and raises the
+// signal again at its default action. On SIGCONT, or once a stop has been
+// continued, the pause takes the terminal again from the settings it finds
+// and, where a shell's report of the stop has pushed the text away, writes
+// the text again. The rule: main changes the termios, and the variables the
+// handlers read, only with all these signals blocked. Left open are three
+// stores made the moment they come true: the text written, a key's first
+// byte read, the key read whole. A signal just before one can only leave the
+// text not written again or its line not ended, write it again once, or take
+// the terminal once more, which main then puts back.
 
 // --- Output ---
 
-// Whether `fd` can be read, or with `to_write` written, within `timeout`
-// milliseconds (-1: however long). The deadline holds across signals, so
-// that one coming again and again, such as SIGCONT every 50 ms, cannot
-// start the wait over each time. select, not poll: macOS's poll does not
-// support devices, and answers POLLNVAL for a terminal at once.
-bool ready_within(int fd, bool to_write, int timeout)
+// Whether `fd` can be read, or with `to_write` written, within `timeout_ms`
+// (-1: however long). The deadline holds across signals, so that SIGCONT
+// every 50 ms cannot start the wait over. select, not poll: macOS's poll
+// answers POLLNVAL for a terminal at once.
+bool ready_within(int fd, bool to_write, int timeout_ms)
 {
-    // A monotonic clock is there by POSIX.
     timespec start{};
     static_cast<void>(clock_gettime(CLOCK_MONOTONIC, &start));
     for (;;) {
         timeval left{};
-        if (timeout >= 0) {
+        if (timeout_ms >= 0) {
             timespec now{};
             static_cast<void>(clock_gettime(CLOCK_MONOTONIC, &now));
             const long long passed
                 = (now.tv_sec - start.tv_sec) * 1000000LL + (now.tv_nsec - start.tv_nsec) / 1000;
-            const long long microseconds = std::max(0LL, timeout * 1000LL - passed);
+            const long long microseconds = std::max(0LL, timeout_ms * 1000LL - passed);
             left.tv_sec = static_cast<time_t>(microseconds / 1000000);
             left.tv_usec = static_cast<suseconds_t>(microseconds % 1000000);
         }
@@ -115,31 +104,28 @@ bool ready_within(int fd, bool to_write, int timeout)
         FD_ZERO(&fds);
         FD_SET(fd, &fds);
         const int ready = select(fd + 1, to_write ? nullptr : &fds, to_write ? &fds : nullptr,
-            nullptr, timeout >= 0 ? &left : nullptr);
+            nullptr, timeout_ms >= 0 ? &left : nullptr);
         if (ready >= 0 || errno != EINTR)
             return ready > 0;
     }
 }
 
-// Standard output written by the program itself, not through the C
-// library's stream. A terminal that another program has left non-blocking
-// refuses a write with EAGAIN while its output is held, as after Ctrl-S,
-// and the C library's stream then drops what it held and reports an error.
-// Here such a write waits until the terminal can take it, and goes on. The
-// file's flags stay as they are: the shell shares them. The first failure
-// is kept in output_error, with its errno.
-class Output : public std::streambuf {
+// cout's buffer, written out by the program itself. On a terminal that
+// another program left O_NONBLOCK, output held by Ctrl-S refuses a write
+// with EAGAIN, and the C stream would drop its text: here the write waits in
+// select and goes on. The file's flags stay: the shell shares them.
+class StdoutBuffer : public std::streambuf {
 public:
-    Output()
+    StdoutBuffer()
         : before_(std::cout.rdbuf(this))
     {
         setp(buffer_, buffer_ + sizeof buffer_);
     }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    // The program writes everything out before it ends (flush_output):
-    // what is left here, it could no longer report if it failed.
-    ~Output() override { std::cout.rdbuf(before_); }
+    StdoutBuffer(const StdoutBuffer&) = delete;
+    StdoutBuffer& operator=(const StdoutBuffer&) = delete;
+    // main writes everything out before it ends (flush_output): a failure of
+    // what is left here could no longer be reported.
+    ~StdoutBuffer() override { std::cout.rdbuf(before_); }
 
 protected:
     int_type overflow(int_type c) override
@@ -182,42 +168,45 @@ private:
     char buffer_[BUFSIZ];
 };
 
-// In place before main writes its prompt, and cout given its own buffer
-// back after main has returned, before the C++ library flushes cout a
-// last time.
-Output output;
+// In place before main writes its prompt; cout gets its own buffer back after
+// main has returned, before the C++ library flushes cout a last time.
+StdoutBuffer cout_buffer;
 
-// Written again from the start of its line: after a shell's report of a
-// stop and `fg` the cursor is there already, and after a stop that no
-// shell reported, as in a script, the text covers itself.
+// Written again from the start of its line: after a shell's report of a stop
+// and `fg` the cursor is there already, and after a stop that no shell
+// reported, as in a script, the text covers itself.
 constexpr char pause_text_again[] = "\rPress any key to continue . . . ";
 constexpr const char* pause_text = pause_text_again + 1;
 
+// One write from a handler; a text the terminal does not take is lost, as
+// for a terminal gone.
+template <std::size_t Size> void write_from_handler(const char (&text)[Size])
+{
+    const ssize_t written = write(STDOUT_FILENO, text, Size - 1);
+    static_cast<void>(written);
+}
+
 // --- Settings ---
 
-// The terminal as it was before the pause took it, and as the pause set it,
-// in the terminal's own words.
+// The termios from before the pause took the terminal, and as the pause set it.
 termios saved_settings{};
 termios single_key_settings{};
-// Set while the pause has single-key mode to put back; cleared once it is
-// back. Settings of someone else's found on the terminal leave it set: a
-// shell such as ksh93 or fish puts a stopped job's own settings back at
-// `fg`, and the pause must then know them for its own.
+// Set while the terminal may have the single-key settings to put back, and
+// cleared only by putting them back: ksh93, mksh and fish put a stopped job's
+// own settings back at `fg`, and the pause must then know them for its own.
 volatile std::sig_atomic_t holds_terminal = 0;
-// Set until the key has been read: a continued pause takes the terminal
-// again only while it still waits.
+// Set from the first take until the key is read whole: only a pause still
+// waiting takes the terminal again.
 volatile std::sig_atomic_t waits_for_key = 0;
-// Set once the pause text is out on a terminal, where a shell's report of
-// a stop, and the `fg` typed after it, push it away; then the pause writes
-// it again wherever it takes the terminal again, as readpassphrase(3)
-// writes its prompt again; but only where the terminal has room for it
-// at once, since a handler that waited for room would keep every signal
-// blocked, SIGTERM too. Text written to a file or a pipe stays where it is.
-volatile std::sig_atomic_t shows_text_again = 0;
+// Set once the text is out on the terminal the pause reads: a shell there may
+// push it away, and a signal that ends the program leaves its line open.
+volatile std::sig_atomic_t text_on_terminal = 0;
+// Set once a key's first byte is read: from then on nothing asks for a key,
+// so the text is not written again.
+volatile std::sig_atomic_t key_begun = 0;
 
-// Whether this process may take the terminal: its process group is the
-// foreground process group, or the terminal is not its controlling one,
-// where no job control applies.
+// Whether this process may take the terminal: its process group is in front,
+// or the terminal is not its controlling one, where no job control applies.
 bool in_front()
 {
     const pid_t front = tcgetpgrp(STDIN_FILENO);
@@ -236,16 +225,11 @@ bool same_settings(const termios& a, const termios& b)
     return true;
 }
 
-// The control characters that mark single-key settings as this pause's,
-// with three bits of its process id each, so that another pause's
-// settings, otherwise the same, are never taken for its own. They end or
-// edit a line, and noncanonical mode has no line: without ICANON and
-// IEXTEN the terminal takes them as plain bytes, whatever they hold. The
-// keys most used, erase, kill and the signal keys, carry no mark: where a
-// SIGKILL leaves the mark behind and a shell turns line editing back on
-// (zsh and fish do), they must still be what the user set. The values are
-// 0xf8 to 0xff, which no UTF-8 text holds, so no key of a user's sends one
-// of them by chance.
+// The marks: control characters that tell this pause's single-key settings
+// from another's, three bits of its process id each. Without ICANON and
+// IEXTEN the terminal takes them as plain bytes. Erase, kill and the signal
+// keys carry none, so that after a SIGKILL a shell that turns ICANON back on
+// (zsh, fish) finds the user's keys; 0xf8 to 0xff are in no UTF-8 text.
 constexpr int mark_characters[] = {
     VEOL,
 #ifdef VEOL2
@@ -266,17 +250,16 @@ constexpr int mark_characters[] = {
 };
 
 enum class Take {
-    refused, // the terminal refused single-key mode
+    refused, // the terminal refused the single-key settings
     left_alone, // the job is in the background
     kept, // the pause's own settings were in place
     taken,
 };
 
-// Takes single-key mode, starting from the settings the terminal has now:
-// what someone set while the program was stopped is what "as it was" means
-// from then on. A job in the background leaves the terminal alone: its
-// read stops it (SIGTTIN) until it is in front, and it takes the terminal
-// then.
+// Takes the single-key settings from the termios the terminal has now: what
+// was set while the program was stopped is what it puts back. A job in the
+// background leaves the terminal alone: its read stops it (SIGTTIN) until it
+// is in front, and it takes the terminal then.
 Take take_terminal(int when)
 {
     if (!in_front())
@@ -284,15 +267,13 @@ Take take_terminal(int when)
     termios now{};
     if (tcgetattr(STDIN_FILENO, &now) != 0)
         return Take::refused;
-    // Continued without having stopped, or the shell has put back the
-    // settings the pause had when it stopped.
+    // Continued without a stop, or a shell has put the job's settings back.
     if (holds_terminal && same_settings(now, single_key_settings))
         return Take::kept;
     saved_settings = now;
     single_key_settings = now;
-    // ISIG and IXON off so that Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q are keys
-    // too, IEXTEN off for Ctrl-V and Ctrl-O, and IGNCR off for Enter. ICRNL
-    // and INLCR stay: they change the byte Enter sends, not that it comes.
+    // ISIG and IXON off make Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q keys, IEXTEN off
+    // Ctrl-V and Ctrl-O, IGNCR off Enter; ICRNL and INLCR change only its byte.
     single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     single_key_settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IGNCR);
     single_key_settings.c_cc[VMIN] = 1;
@@ -310,12 +291,11 @@ Take take_terminal(int when)
         : Take::refused;
 }
 
-// Puts the saved settings back, but only over the pause's own: settings
-// that someone else has put on the terminal since, such as a shell after
-// a SIGSTOP, or another pause in front, stay. With SIGTTOU blocked, it
-// works from the background too. TCSANOW, so that what was typed for the
-// shell meanwhile stays for it.
-void put_settings_back()
+// Puts the saved termios back, but only over the pause's own: settings put on
+// the terminal since, by a shell after SIGSTOP or by another pause, stay. With
+// SIGTTOU blocked it works from the background; TCSANOW leaves what was typed
+// meanwhile to the shell.
+void put_terminal_back()
 {
     termios now{};
     if (holds_terminal && tcgetattr(STDIN_FILENO, &now) == 0
@@ -326,31 +306,35 @@ void put_settings_back()
     }
 }
 
-// Takes the terminal again while the pause waits for its key, and, where
-// it took it from settings not its own after a stop, writes the pause
-// text again. `stopped`: the program has been stopped and continued.
+// While the pause waits, takes the terminal again; `stopped`, and taken from
+// settings not its own before any key, writes the text again, but only where
+// the terminal has room at once: a handler waiting in write would keep every
+// pause signal blocked, SIGTERM too.
 void take_terminal_again(bool stopped)
 {
     if (!waits_for_key)
         return;
-    // A terminal that refuses single-key mode now leaves the pause waiting
-    // for a line, as the terminal was.
-    if (take_terminal(TCSANOW) == Take::taken && stopped && shows_text_again
-        && ready_within(STDOUT_FILENO, true, 0)) {
-        // A text that the terminal does not take is lost, as it would be
-        // for a terminal gone.
-        const ssize_t written = write(STDOUT_FILENO, pause_text_again, sizeof pause_text_again - 1);
-        static_cast<void>(written);
-    }
+    // A terminal that refuses now leaves the pause waiting for a line, as it was.
+    if (take_terminal(TCSANOW) == Take::taken && stopped && text_on_terminal && !key_begun
+        && ready_within(STDOUT_FILENO, true, 0))
+        write_from_handler(pause_text_again);
+}
+
+// Ends the text's line as a signal ends the program, as readpassphrase(3)
+// does: in front only, where the line is still the pause's, and only where
+// the terminal has room at once.
+void end_the_line_of_the_text()
+{
+    if (text_on_terminal && in_front() && ready_within(STDOUT_FILENO, true, 0))
+        write_from_handler("\n");
 }
 
 // --- Signals ---
 
-// Every signal that can be caught and whose default action ends or stops
-// the program. Left out are those that report a fault of the program
-// itself, where it should stop at once, as it is. SIGCONT joins them in
-// `pause_signals`, which every handler and every change of the terminal
-// blocks.
+// Every signal that can be caught and whose default ends or stops the
+// program, but those that report a fault of the program itself, where it
+// should stop as it is. With SIGCONT they are the pause signals, which every
+// handler and every change of the terminal blocks.
 sigset_t terminal_signals;
 sigset_t pause_signals;
 
@@ -377,13 +361,18 @@ void collect_pause_signals()
     sigaddset(&pause_signals, SIGCONT);
 }
 
-// A place for every signal a signal set can hold, since glibc tells
-// SIGRTMAX only at run time.
+bool is_stop(int signal_number)
+{
+    return signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
+}
+
+// A slot for every signal a sigset_t can hold: glibc tells SIGRTMAX only at
+// run time.
 constexpr int signal_slots = static_cast<int>(sizeof(sigset_t) * CHAR_BIT) + 1;
 struct sigaction actions_before_pause[signal_slots];
 
-// Calls `visit` with each pause signal. Real-time signals may lie beyond
-// NSIG: FreeBSD's are 65 to 126, with an NSIG of 32.
+// Real-time signals may lie beyond NSIG: FreeBSD's are 65 to 126, with an
+// NSIG of 32.
 template <class Visit> void for_each_pause_signal(Visit visit)
 {
 #ifdef SIGRTMAX
@@ -402,35 +391,27 @@ void block_pause_signals()
     static_cast<void>(sigprocmask(SIG_BLOCK, &pause_signals, nullptr)); // `how` is valid
 }
 
-// Whether the program has been stopped and continued since the handler
-// began: the continue's own SIGCONT then waits, blocked, for its handler.
-bool continued()
+// Whether a SIGCONT waits, blocked, for its handler: the program has been
+// stopped and continued since the handler began.
+bool sigcont_pending()
 {
     sigset_t pending;
     return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
 }
 
-// The two handlers make only these calls, each of them async-signal-safe
-// by POSIX: tcgetpgrp and getpgrp (in in_front), tcgetattr and tcsetattr,
-// getpid, write, select and clock_gettime (in ready_within), sigaction, raise,
-// kill, sigemptyset, sigaddset, sigismember, sigpending and sigprocmask.
-// They keep errno as they found it.
-//
-// Neither runs inside the other, nor inside itself, once it has begun.
-// Each blocks the pause signals as the first thing it does: the system
-// has blocked them already through sa_mask, but qemu-riscv64 7.2 runs
-// handlers without their sa_mask, and there SIGTTOU left open would stop
-// the program as it puts the terminal back from the background. The
-// signal mask from before the handler comes back only as it returns. In
-// between, the one pause signal let through is a handler's own, and only
-// while its action is the default; it is blocked again before the handler
-// is put back, so a copy that came meanwhile waits until the handler has
-// returned. Only the instant before a handler's first call is open, where
-// the system has not blocked them.
+// The handlers call only what POSIX makes async-signal-safe: tcgetpgrp,
+// getpgrp, tcgetattr, tcsetattr, getpid, write, select, clock_gettime,
+// sigaction, raise, kill, sigemptyset, sigaddset, sigismember, sigpending and
+// sigprocmask; and keep errno as they found it. Each blocks the pause signals
+// first, as its sa_mask has already, since qemu-riscv64 7.2 runs handlers
+// without their sa_mask, and there SIGTTOU would stop the put-back from the
+// background. So neither runs inside the other, nor inside itself: the one
+// signal let through is the handler's own while at its default, blocked again
+// before the handler is put back. Only the instant before a handler's first
+// call is open.
 
-// SIGCONT, which continues the program whatever its action: the only
-// notice of a SIGSTOP, which cannot be caught.
-extern "C" void continue_pause(int)
+// SIGCONT continues the program whatever its action: the only notice of a SIGSTOP.
+extern "C" void take_again_on_continue(int)
 {
     block_pause_signals();
     const int saved_errno = errno;
@@ -438,17 +419,19 @@ extern "C" void continue_pause(int)
     errno = saved_errno;
 }
 
-extern "C" void leave_single_key_mode(int signal_number)
+extern "C" void put_back_and_raise_again(int signal_number)
 {
     block_pause_signals();
     const int saved_errno = errno;
-    put_settings_back();
+    put_terminal_back();
+    // A stop writes nothing: the shell reports it.
+    if (!is_stop(signal_number))
+        end_the_line_of_the_text();
 
-    // Now let the signal do what it would have done: end the program, so
-    // that its parent sees why, or stop it. sigaction and sigprocmask fail
-    // only for a signal that does not exist. raise fails for a real-time
-    // signal that cannot be queued, as under `ulimit -i 0`; kill delivers
-    // it all the same, only without its queued information.
+    // The signal's own action now: the program ends, so that its parent sees
+    // why, or stops. Neither sigaction nor sigprocmask can fail here. raise
+    // fails for a real-time signal that cannot be queued (`ulimit -i 0`);
+    // kill sends it all the same, without its queued information.
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     struct sigaction this_handler = {};
@@ -461,11 +444,10 @@ extern "C" void leave_single_key_mode(int signal_number)
     static_cast<void>(sigprocmask(SIG_UNBLOCK, &only_this, nullptr));
     static_cast<void>(sigprocmask(SIG_BLOCK, &only_this, nullptr));
 
-    // Continued after a stop, or never stopped: the kernel discards a stop
-    // signal for a process group that no shell controls, and then nothing
-    // came between the text and the cursor.
+    // Continued after a stop, or never stopped: the kernel discards a stop for
+    // a process group that no shell controls, and nothing came over the text.
     static_cast<void>(sigaction(signal_number, &this_handler, nullptr));
-    take_terminal_again(continued());
+    take_terminal_again(sigcont_pending());
     errno = saved_errno;
 }
 
@@ -473,17 +455,17 @@ void catch_pause_signals()
 {
     collect_pause_signals();
     struct sigaction restoring = {};
-    restoring.sa_handler = leave_single_key_mode;
+    restoring.sa_handler = put_back_and_raise_again;
     // A pause stopped and continued goes on with the call it was in.
     restoring.sa_flags = SA_RESTART;
     restoring.sa_mask = pause_signals;
     struct sigaction continuing = restoring;
-    continuing.sa_handler = continue_pause;
+    continuing.sa_handler = take_again_on_continue;
     for_each_pause_signal([&](int signal_number) {
         // Each exists, so neither call can fail.
         static_cast<void>(sigaction(signal_number, nullptr, &actions_before_pause[signal_number]));
-        // What the program was started with ignoring, it goes on ignoring;
-        // a handler for SIGCONT leaves its continuing as it is.
+        // What the program was started ignoring, it goes on ignoring; SIGCONT
+        // continues it whatever its handler.
         if (signal_number == SIGCONT)
             static_cast<void>(sigaction(signal_number, &continuing, nullptr));
         else if (actions_before_pause[signal_number].sa_handler != SIG_IGN)
@@ -498,7 +480,7 @@ void release_pause_signals()
     });
 }
 
-// Runs `change` on the terminal with no handler able to come between.
+// Runs `change` with no handler able to come between.
 template <class Change> void with_pause_signals_blocked(Change change)
 {
     sigset_t before;
@@ -509,9 +491,8 @@ template <class Change> void with_pause_signals_blocked(Change change)
 
 // --- Keys ---
 
-// Whether the bytes of keys read so far end partway through a key: an
-// escape sequence without its final byte, or a UTF-8 character without all
-// of its bytes. Fed a byte at a time, so that a key may come in any parts.
+// Whether the bytes read so far end partway through a key: an escape sequence
+// without its final byte, or a UTF-8 character without all of its bytes.
 class KeyBytes {
 public:
     void add(unsigned char byte)
@@ -550,45 +531,50 @@ private:
     int utf8_left_ = 0;
 };
 
-// Whether there is input to read within `timeout` milliseconds (-1: however long).
-bool input_within(int timeout) { return ready_within(STDIN_FILENO, false, timeout); }
+bool input_within(int timeout_ms) { return ready_within(STDIN_FILENO, false, timeout_ms); }
 
-// How long the pause waits for more after what it has read: the rest of a
-// key that a slow line parted, or the rest of a paste. A paste comes in
-// pieces, as fast as the terminal, tmux or screen can pass them on: a
-// byte a millisecond over a 9600-baud line, or pieces a few milliseconds
-// apart. 50 ms is many times those gaps, and still a delay no one sees
-// when a key ends the pause.
-constexpr int rest_of_a_key = 100;
-constexpr int rest_of_a_paste = 50;
+// The rest of a key that a slow line parted, as at 9600 baud, a byte a millisecond.
+constexpr int rest_of_a_key_ms = 100;
+// More of a paste, which a terminal, tmux or screen passes on in pieces a few
+// milliseconds apart: many times those gaps, and still no delay anyone sees.
+constexpr int rest_of_a_paste_ms = 50;
 
-// Reads one key press whole: the rest of a key that a slow line parted,
-// and everything a paste brings, however it is parted, until the terminal
-// has been quiet for a moment.
+// Reads one key press whole: the rest of a key that a slow line parted, and
+// everything a paste brings, until the terminal has been quiet for a moment.
 void read_key()
 {
     unsigned char bytes[256];
-    // Another program may have left the terminal non-blocking: read then
-    // fails with EAGAIN, and select waits instead. The flag is the shell's
-    // too, so it stays. Reading comes first: a background job that may not
-    // read gets EIO from read at once, where select would wait for ever.
+    // On a terminal left O_NONBLOCK, read fails with EAGAIN and select waits;
+    // the flag is the shell's too, so it stays. Read comes first: a background
+    // job that may not read gets EIO at once, where select would wait for ever.
     ssize_t n = 0;
     while ((n = read(STDIN_FILENO, bytes, sizeof bytes)) < 0
         && (errno == EINTR || (errno == EAGAIN && input_within(-1))))
         continue;
-    // n <= 0: no key will come, as for a background job that may not read,
-    // or a hangup.
+    // n <= 0: no key will come, as for a background job that may not read, or
+    // a hangup.
+    if (n > 0)
+        key_begun = 1;
     KeyBytes keys;
     while (n > 0) {
         for (ssize_t i = 0; i < n; ++i)
             keys.add(bytes[i]);
-        n = input_within(keys.within_a_key() ? rest_of_a_key : rest_of_a_paste)
+        n = input_within(keys.within_a_key() ? rest_of_a_key_ms : rest_of_a_paste_ms)
             ? read(STDIN_FILENO, bytes, sizeof bytes)
             : 0;
     }
 }
 
 // --- The pause ---
+
+// Whether standard output is the very terminal the pause reads, not another.
+bool output_is_the_input_terminal()
+{
+    struct stat input { };
+    struct stat output { };
+    return isatty(STDOUT_FILENO) == 1 && fstat(STDIN_FILENO, &input) == 0
+        && fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+}
 
 // Stands in for the Windows "pause" command: waits for one key on a terminal.
 void pause_console()
@@ -598,23 +584,23 @@ void pause_console()
         return;
 
     catch_pause_signals();
-    // TCSAFLUSH drops what was typed ahead, so only a key pressed at the
-    // pause ends it.
+    // TCSAFLUSH drops what was typed ahead, so that only a key pressed at the
+    // pause ends it; and no continue takes the terminal before this take.
     bool shown = false;
     with_pause_signals_blocked([&shown] {
         waits_for_key = 1;
         shown = take_terminal(TCSAFLUSH) != Take::refused;
     });
     if (shown) {
-        const bool on_a_terminal = isatty(STDOUT_FILENO) == 1;
+        const bool on_its_terminal = output_is_the_input_terminal();
         std::cout << pause_text;
         flush_output();
-        shows_text_again = on_a_terminal;
+        text_on_terminal = on_its_terminal;
         read_key();
     }
     waits_for_key = 0;
     with_pause_signals_blocked([] {
-        put_settings_back();
+        put_terminal_back();
         holds_terminal = 0;
     });
     release_pause_signals();

@@ -248,10 +248,12 @@ protected:
         if (file) {
             EXPECT_EQ(terminal->output_at_end(), screen());
             EXPECT_EQ(file->text(), to_the_pause() + "\n");
+        } else if (with.stopped_between_parts) {
+            // A stop that comes before the pause has read the first part has
+            // the text written again, over itself: as seen, the same screen.
+            EXPECT_EQ(render(terminal->output_at_end()), render(screen() + "\r\n"));
         } else {
-            // A stop puts the terminal back, and the pause writes its text again.
-            const std::string again = with.stopped_between_parts ? pause_text_again() : "";
-            EXPECT_EQ(terminal->output_at_end(), screen() + again + "\r\n");
+            EXPECT_EQ(terminal->output_at_end(), screen() + "\r\n");
         }
 #else
         EXPECT_EQ(render(terminal->output_at_end()), render(screen()));

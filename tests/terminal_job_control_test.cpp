@@ -53,7 +53,7 @@ TEST(StopAtThePause, ThatNoShellReportsLeavesTheTextShownOnce)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
     terminal.send(SIGCONT);
@@ -71,7 +71,7 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(terminal.hold_output()) << "the terminal's output queue never filled";
     terminal.type("x");
     ASSERT_TRUE(Terminal::soon([&] { return same_settings(terminal.settings(), before); }));
@@ -82,6 +82,26 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
     const std::string screen = terminal.output_at_end();
     EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n");
     EXPECT_EQ(terminal.exit_status(), 0);
+    EXPECT_TRUE(has_settings(terminal, before));
+}
+
+// A stop, then a continue in front with the terminal's output full, as on
+// a terminal held by Ctrl-S: the pause has no room to write its text again
+// and writes none, so SIGTERM then ends it at once, the terminal put back.
+TEST(StopAtThePause, ThenAContinueWithTheOutputFullLeavesItToSigterm)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.hold_output()) << "the terminal's output queue never filled";
+
+    terminal.send(SIGCONT);
+    ASSERT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    terminal.send(SIGTERM);
+    EXPECT_EQ(terminal.ending_signal(), SIGTERM) << "SIGTERM did not end the pause";
     EXPECT_TRUE(has_settings(terminal, before));
 }
 
@@ -145,8 +165,41 @@ TEST(StopAtThePause, WithTheOutputPipedWritesTheTextThereOnce)
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before}));
 }
 
-// A stop at the pause, with the key, or the rest of it, typed while the
-// program is stopped: once it is continued, that is its key press.
+// With its output on another terminal, as `digit_swap >/dev/pts/1`, the
+// pause text is written there once: a shell's report of a stop and `fg` on
+// the pause's own terminal push nothing away on the other.
+TEST(StopAtThePause, WithTheOutputOnAnotherTerminalWritesTheTextThereOnce)
+{
+    OtherTerminal out;
+    ASSERT_GE(out.slave(), 0) << "no second terminal";
+    Terminal terminal({.out = out.slave()});
+    ASSERT_TRUE(terminal.started());
+    const std::string shown
+        = std::string(prompt) + with_crlf(accepted_answer) + std::string(pause_text);
+    ASSERT_EQ(out.output_once(ending_with(prompt)), prompt);
+    const termios before = terminal.settings();
+    terminal.type(accepted + "\r");
+    ASSERT_EQ(out.output_once(ending_with(pause_text)), shown);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.send(SIGTSTP);
+    ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.take_back());
+    ASSERT_TRUE(terminal.report_stop());
+    ASSERT_TRUE(terminal.continue_in_front());
+    ASSERT_TRUE(Terminal::soon([&] { return in_single_key_mode(terminal.settings()); }));
+    std::this_thread::sleep_for(a_moment);
+    terminal.type("x");
+    EXPECT_TRUE(ended_cleanly(terminal,
+        {.settings = before,
+            .screen = accepted + "\r\n" + with_crlf(shell_reports_a_stop) + with_crlf(shell_fg)}));
+    EXPECT_EQ(out.output_once(ending_with("\r\n")), shown + "\r\n");
+}
+
+// A stop at the pause, and `fg`, with the key, or the rest of it, typed
+// while the program is stopped. Once a key's first byte has been read, the
+// pause asks for no other: it writes no text again, and ends with the rest
+// of that key, or at once.
 struct KeyAroundAStop {
     const char* name;
     std::string before_stop;
@@ -174,20 +227,25 @@ TEST_P(KeyAroundAStopAtThePause, IsTakenWholeOnceContinued)
 
     terminal.send(SIGTSTP);
     ASSERT_TRUE(terminal.stops_in_time());
+    ASSERT_TRUE(terminal.take_back());
+    ASSERT_TRUE(terminal.report_stop());
     terminal.type(key.while_stopped);
     // Echoed, as the terminal is put back: the terminal has taken it.
-    ASSERT_EQ(
-        terminal.output_once(ending_with(key.while_stopped)), pause_dialogue + key.while_stopped);
-    terminal.send(SIGCONT);
-    // The text again once continued, and the key ends the pause at once.
-    EXPECT_TRUE(ended_cleanly(terminal,
-        {.settings = before,
-            .screen = pause_dialogue + key.while_stopped + pause_text_again() + "\r\n",
-            .left_to_read = ""}));
+    std::string screen = pause_dialogue + with_crlf(shell_reports_a_stop) + key.while_stopped;
+    ASSERT_EQ(terminal.output_once(ending_with(screen)), screen);
+    ASSERT_TRUE(terminal.continue_in_front());
+    screen += with_crlf(shell_fg);
+    if (key.before_stop.empty())
+        screen += pause_text_again();
+    EXPECT_TRUE(ended_cleanly(
+        terminal, {.settings = before, .screen = screen + "\r\n", .left_to_read = ""}));
 }
 
+// Escape and a letter wait for more (the rest of a key, or of a paste),
+// which comes no more once the stop has outlasted the wait.
 INSTANTIATE_TEST_SUITE_P(All, KeyAroundAStopAtThePause,
     testing::Values(KeyAroundAStop{"between_two_parts_of_a_key", "\x1b[", "A"},
+        KeyAroundAStop{"after_escape", "\x1b", ""}, KeyAroundAStop{"after_a_letter", "x", ""},
         KeyAroundAStop{"whole_key_while_stopped", "", "x"}),
     by_name);
 
@@ -212,7 +270,7 @@ enum class AtTheShell {
     pauses_again_after_stty_intr, // the same, run after `stty intr ^X`
     leaves_input_nonblocking, // takes it back, and a program run there sets O_NONBLOCK
     // Takes it back with its own settings, and puts the job's own back at
-    // `fg`, as ksh93 and fish do.
+    // `fg`, as ksh93, mksh and fish do.
     keeps_the_jobs_settings,
 };
 
@@ -489,6 +547,10 @@ TEST_P(KilledWhileStopped, LeavesWhatWasTypedForTheShell)
     EXPECT_EQ(terminal.ending_signal(), SIGTERM);
     EXPECT_TRUE(has_settings(terminal, before));
     EXPECT_EQ(terminal.left_to_read(), "ls\n");
+    // Echoed where the terminal was put back for the stop; and from the back
+    // the pause ends no line, which is the shell's now.
+    const std::string echo = GetParam().signal_number == SIGSTOP ? "" : "ls\r\n";
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + echo);
 }
 
 // After SIGSTOP the pause still holds the terminal, and puts it back as it ends.

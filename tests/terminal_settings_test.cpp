@@ -97,7 +97,7 @@ TEST(UnusualTerminal, SettingsChangedOnlyInALocalFlagAtThePauseAreLeftAlone)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    pause(terminal, accepted, accepted_answer);
+    reach_the_pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
     termios echoing = terminal.settings();
     change(echoing, Stty::echo);
@@ -124,7 +124,7 @@ TEST(MacosPoll, OneKeyEndsThePause)
     Terminal terminal;
     preloaded.reset();
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
 
     terminal.type("x");
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));

@@ -62,12 +62,14 @@ struct SignalAtThePause : AtThePauseOf<testing::TestWithParam<PauseSignal>> {
     }
 };
 
+// The pause text's line is ended first, as readpassphrase ends its
+// prompt's, so that the shell's prompt starts a line of its own.
 TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
 {
     terminal.send(GetParam().signal_number);
     EXPECT_EQ(terminal.ending_signal(), GetParam().signal_number);
     EXPECT_TRUE(has_settings(terminal, before));
-    EXPECT_EQ(terminal.output_at_end(), pause_dialogue);
+    EXPECT_EQ(terminal.output_at_end(), pause_dialogue + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause, testing::ValuesIn(ending_signals()), by_name);
@@ -106,7 +108,7 @@ TEST(SignalAtThePause, LeavesAnIgnoredSignalIgnored)
 {
     Terminal terminal({.ignored = {SIGHUP}});
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
 
     terminal.send(SIGHUP);
     std::this_thread::sleep_for(a_moment);
@@ -131,7 +133,7 @@ TEST(SignalAtThePause, EndsByARealTimeSignalThatCannotBeQueued)
     Terminal terminal;
     ASSERT_EQ(setrlimit(RLIMIT_SIGPENDING, &limit), 0);
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
 
     terminal.send(SIGRTMIN);
     EXPECT_EQ(terminal.ending_signal(), SIGRTMIN);
@@ -165,7 +167,7 @@ TEST_P(StormAtThePause, EndsWithTheKeyAndTheTerminalAsItWas)
         before = terminal.settings();
         terminal.type(accepted + "\r");
     } else {
-        before = pause(terminal, accepted, accepted_answer);
+        before = reach_the_pause(terminal, accepted, accepted_answer);
     }
 
     const auto end = std::chrono::steady_clock::now() + storm_length;
@@ -243,7 +245,7 @@ TEST_F(ContinuedAgainAndAgain, AsTheKeyEndsThePauseLeavesTheTerminalAsItWas)
                                      : unsetenv("ASAN_OPTIONS"),
             0);
         ASSERT_TRUE(stormed.started());
-        const termios as_it_was = pause(stormed, accepted, accepted_answer);
+        const termios as_it_was = reach_the_pause(stormed, accepted, accepted_answer);
         ASSERT_TRUE(Terminal::soon([&] { return stormed.waits_to_read(); }));
 
         std::atomic<bool> storming{true};

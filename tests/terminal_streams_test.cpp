@@ -68,7 +68,7 @@ struct HangupAtThePause : testing::Test {
     {
         ASSERT_TRUE(terminal.started());
         err.close_writer();
-        pause(terminal, accepted, accepted_answer);
+        reach_the_pause(terminal, accepted, accepted_answer);
         ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
     }
 
@@ -165,7 +165,7 @@ void expect_the_next_key_left_after(const std::string& key)
                      << (next_key_after - pause_waits_for_a_paste).count() << " ms to spare";
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const termios before = pause(terminal, accepted, accepted_answer);
+    const termios before = reach_the_pause(terminal, accepted, accepted_answer);
     ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
 
     terminal.type(key);

@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,7 +49,8 @@ inline auto ending_with(std::string_view end)
 
 // Types `typed` at the prompt, waits for the pause, and returns the settings
 // the terminal had before.
-inline termios pause(Terminal& terminal, const std::string& typed, std::string_view answer)
+inline termios reach_the_pause(
+    Terminal& terminal, const std::string& typed, std::string_view answer)
 {
     EXPECT_EQ(terminal.output_once(ending_with(prompt)), prompt);
     const termios before = terminal.settings();
@@ -140,7 +142,7 @@ template <class Base = testing::Test> struct AtThePauseOf : Base {
     void SetUp() override
     {
         ASSERT_TRUE(terminal.started());
-        before = pause(terminal, accepted, accepted_answer);
+        before = reach_the_pause(terminal, accepted, accepted_answer);
         // A signal then comes as one from a person does, not in the
         // instant between the text written and the wait begun.
         ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
@@ -294,6 +296,46 @@ public:
 private:
     Fd reader_;
     Fd writer_;
+};
+
+// A second pseudo-terminal, for the program's standard output, as
+// `digit_swap >/dev/pts/1` has it; the test reads what it was sent.
+class OtherTerminal {
+public:
+    OtherTerminal()
+        : master_(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        const int side = master_.get();
+        if (side >= 0 && fcntl(side, F_SETFD, FD_CLOEXEC) == 0 && grantpt(side) == 0
+            && unlockpt(side) == 0)
+            if (const char* name = ptsname(side); name != nullptr)
+                slave_.reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    }
+
+    // For the program to write to.
+    int slave() const { return slave_.get(); }
+
+    // Everything it was sent, once `shows` holds for it or a few seconds have passed.
+    template <class Shows> std::string output_once(Shows shows)
+    {
+        pollfd p{master_.get(), POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + longest_wait;
+        while (!shows(sent_) && std::chrono::steady_clock::now() < deadline) {
+            char buffer[256];
+            if (poll(&p, 1, 50) != 1)
+                continue;
+            const ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            sent_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return sent_;
+    }
+
+private:
+    Fd master_;
+    Fd slave_;
+    std::string sent_;
 };
 
 // The program, its output piped to `out`, answered up to its pause: the
