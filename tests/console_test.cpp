@@ -209,7 +209,13 @@ const CommandLine command_lines[] = {
 #endif
     {"ignores_slash_question_mark_with_an_argument", {"/?", "extra"}, Answer::dialogue},
     {"ignores_an_unknown_option", {"--foo"}, Answer::dialogue},
+    // Short and one-dash forms that other programs take for help or the
+    // version; on Windows too, where only /? is help.
     {"ignores_a_short_option", {"-h"}, Answer::dialogue},
+    {"ignores_a_capital_short_option", {"-V"}, Answer::dialogue},
+    {"ignores_a_short_version_option", {"-v"}, Answer::dialogue},
+    {"ignores_dash_question_mark", {"-?"}, Answer::dialogue},
+    {"ignores_help_with_one_dash", {"-help"}, Answer::dialogue},
     // Abbreviations, which getopt_long would take for the option they begin.
     {"ignores_help_abbreviated_to_one_letter", {"--h"}, Answer::dialogue},
     {"ignores_help_abbreviated_to_two_letters", {"--he"}, Answer::dialogue},
