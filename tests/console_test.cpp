@@ -1,6 +1,7 @@
 // The program as a user meets it through pipes: its real standard streams,
 // compared byte for byte, wherever it is built.
 
+#include "command_line.h"
 #include "dialogues.h"
 #include "program.h"
 #include "run_program.h"
@@ -126,33 +127,6 @@ TEST(UnwritableOutput, IsReportedAheadOfAReadError)
 
 // The command line: an option alone answers instead of the dialogue, and
 // anything else is ignored, so that the run is the run without arguments.
-#ifdef _WIN32
-const std::string_view usage_text = "Usage: digit_swap [--help | --version | /?]\n"
-                                    "Asks for a number from 10000 to 99999 and writes it back with "
-                                    "its second\n"
-                                    "and fourth digits swapped.\n"
-                                    "\n"
-                                    "  --help, /?  show this help and exit\n"
-                                    "  --version   show the version and exit\n"
-                                    "\n"
-                                    "An option works only alone; anything else on the command line "
-                                    "is ignored.\n";
-#else
-const std::string_view usage_text = "Usage: digit_swap [--help | --version]\n"
-                                    "Asks for a number from 10000 to 99999 and writes it back with "
-                                    "its second\n"
-                                    "and fourth digits swapped.\n"
-                                    "\n"
-                                    "  --help     show this help and exit\n"
-                                    "  --version  show the version and exit\n"
-                                    "\n"
-                                    "An option works only alone; anything else on the command line "
-                                    "is ignored.\n";
-#endif
-
-// The project's version, as the build hands it to the tests.
-const std::string version_line = std::string("digit_swap ") + DIGIT_SWAP_VERSION + "\n";
-
 enum class Answer { dialogue, usage, version };
 
 struct CommandLine {
