@@ -1,6 +1,7 @@
 // The program as a user meets it through pipes: its real standard streams,
 // compared byte for byte, wherever it is built.
 
+#include "command_line.h"
 #include "dialogues.h"
 #include "program.h"
 #include "run_program.h"
@@ -126,33 +127,6 @@ TEST(UnwritableOutput, IsReportedAheadOfAReadError)
 
 // The command line: an option alone answers instead of the dialogue, and
 // anything else is ignored, so that the run is the run without arguments.
-#ifdef _WIN32
-const std::string_view usage_text = "Usage: digit_swap [--help | --version | /?]\n"
-                                    "Asks for a number from 10000 to 99999 and writes it back with "
-                                    "its second\n"
-                                    "and fourth digits swapped.\n"
-                                    "\n"
-                                    "  --help, /?  show this help and exit\n"
-                                    "  --version   show the version and exit\n"
-                                    "\n"
-                                    "An option works only alone; anything else on the command line "
-                                    "is ignored.\n";
-#else
-const std::string_view usage_text = "Usage: digit_swap [--help | --version]\n"
-                                    "Asks for a number from 10000 to 99999 and writes it back with "
-                                    "its second\n"
-                                    "and fourth digits swapped.\n"
-                                    "\n"
-                                    "  --help     show this help and exit\n"
-                                    "  --version  show the version and exit\n"
-                                    "\n"
-                                    "An option works only alone; anything else on the command line "
-                                    "is ignored.\n";
-#endif
-
-// The project's version, as the build hands it to the tests.
-const std::string version_line = std::string("digit_swap ") + DIGIT_SWAP_VERSION + "\n";
-
 enum class Answer { dialogue, usage, version };
 
 struct CommandLine {
@@ -209,7 +183,13 @@ const CommandLine command_lines[] = {
 #endif
     {"ignores_slash_question_mark_with_an_argument", {"/?", "extra"}, Answer::dialogue},
     {"ignores_an_unknown_option", {"--foo"}, Answer::dialogue},
+    // Short and one-dash forms that other programs take for help or the
+    // version; on Windows too, where only /? is help.
     {"ignores_a_short_option", {"-h"}, Answer::dialogue},
+    {"ignores_a_capital_short_option", {"-V"}, Answer::dialogue},
+    {"ignores_a_short_version_option", {"-v"}, Answer::dialogue},
+    {"ignores_dash_question_mark", {"-?"}, Answer::dialogue},
+    {"ignores_help_with_one_dash", {"-help"}, Answer::dialogue},
     // Abbreviations, which getopt_long would take for the option they begin.
     {"ignores_help_abbreviated_to_one_letter", {"--h"}, Answer::dialogue},
     {"ignores_help_abbreviated_to_two_letters", {"--he"}, Answer::dialogue},

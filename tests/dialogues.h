@@ -84,6 +84,8 @@ inline const Dialogue dialogues[] = {
     {"stops_at_letters", "12345abc\n", " New Number=14325\n"},
     {"stops_at_a_blank", "12345 678\n", " New Number=14325\n"},
     {"stops_at_a_decimal_point", "12345.9\n", " New Number=14325\n"},
+    // Read as a floating-point number, it would be 10000.
+    {"stops_at_an_exponent", "1e4\n", error_line},
     {"reads_one_number_per_run", "12345\n54321\n", " New Number=14325\n"},
     {"stops_at_a_comma", "12,345\n", error_line},
     {"reads_hexadecimal_as_zero", "0x12345\n", error_line},

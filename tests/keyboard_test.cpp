@@ -4,6 +4,7 @@
 // ends it. The screen is compared as a person sees it, and so is the file
 // where the program's output goes to one.
 
+#include "command_line.h"
 #include "dialogues.h"
 #include "screen.h"
 #include "terminal.h"
@@ -29,6 +30,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -409,5 +411,42 @@ const KeyboardSession sessions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, KeyboardDialogue, testing::ValuesIn(sessions), by_name);
+
+struct OptionAnswer {
+    const char* name;
+    const char* option;
+    std::string_view text;
+};
+
+// A failure shows the command line, not the row's bytes.
+void PrintTo(const OptionAnswer& o, std::ostream* out) { *out << "digit_swap " << o.option; }
+
+class OptionOnATerminal : public testing::TestWithParam<OptionAnswer> { };
+
+// Someone at the keyboard asked only for the text: no pause follows it.
+TEST_P(OptionOnATerminal, EndsAtOnceWithItsTextAlone)
+{
+    if (const std::string why = Terminal::missing(); !why.empty())
+        GTEST_SKIP() << why;
+    Terminal terminal(TerminalStart{.arguments = {GetParam().option}});
+    ASSERT_TRUE(terminal.started());
+
+    EXPECT_EQ(terminal.exit_status(), 0) << "the program did not end by itself";
+#ifdef _WIN32
+    EXPECT_EQ(render(terminal.output_at_end()), render(with_crlf(GetParam().text)));
+#else
+    EXPECT_EQ(terminal.output_at_end(), with_crlf(GetParam().text));
+#endif
+}
+
+const OptionAnswer option_answers[] = {
+    {"help", "--help", usage_text},
+    {"version", "--version", version_line},
+#ifdef _WIN32
+    {"slash_question_mark", "/?", usage_text},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(All, OptionOnATerminal, testing::ValuesIn(option_answers), by_name);
 
 } // namespace

@@ -34,6 +34,8 @@ inline constexpr std::string_view shell_bg = "$ bg\n[1]+ digit_swap &\n";
 // How the program is started on its terminal. Every member has a default,
 // so that a start names only what it needs, as a `Launch` does.
 struct TerminalStart {
+    // The program's arguments, after its name.
+    std::vector<std::string> arguments{};
     // The program's standard output in this file, as `digit_swap >file`
     // at a shell or the command processor starts it; "" for the terminal.
     std::string output_file{};

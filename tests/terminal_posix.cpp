@@ -226,7 +226,10 @@ void report_stops_and_end(pid_t job)
 [[noreturn]] void run_as_job(int report, int control, const TerminalStart& start, int out)
 {
     set_up_the_shell(report, control, start, out);
-    const std::vector<std::string> program_command = command_to_start({program_under_test()});
+    std::vector<std::string> program_and_arguments{program_under_test()};
+    program_and_arguments.insert(
+        program_and_arguments.end(), start.arguments.begin(), start.arguments.end());
+    const std::vector<std::string> program_command = command_to_start(program_and_arguments);
     const std::vector<char*> argv = exec_arguments(program_command);
 
     // The second job, if the test asks for one, is left for the test to end.

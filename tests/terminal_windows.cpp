@@ -143,6 +143,8 @@ Terminal::Terminal(const TerminalStart& start)
     const std::string& program = program_under_test();
     const char* application = program.c_str();
     std::string command_line = quoted(program);
+    for (const std::string& argument : start.arguments)
+        command_line += ' ' + quoted(argument);
     // Handles given for the standard streams replace all three, and this
     // process holds none of the pseudo console's to give for the input. So
     // the command processor opens the file, and starts the program with the
