@@ -86,8 +86,9 @@ TEST(StopAtThePause, AfterTheKeyLeavesTheTerminalAsItWas)
 }
 
 // A stop, then a continue in front with the terminal's output full, as on
-// a terminal held by Ctrl-S: the pause has no room to write its text again
-// and writes none, so SIGTERM then ends it at once, the terminal put back.
+// a terminal that has stopped reading (Ctrl-S is no such hold: turning IXON
+// off lets it go): the pause has no room to write its text again and writes
+// none, so SIGTERM then ends it at once, the terminal put back.
 TEST(StopAtThePause, ThenAContinueWithTheOutputFullLeavesItToSigterm)
 {
     Terminal terminal;
