@@ -570,8 +570,8 @@ void read_key()
 // Whether standard output is the very terminal the pause reads, not another.
 bool output_is_the_input_terminal()
 {
-    struct stat input { };
-    struct stat output { };
+    struct stat input = {};
+    struct stat output = {};
     return isatty(STDOUT_FILENO) == 1 && fstat(STDIN_FILENO, &input) == 0
         && fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
 }
