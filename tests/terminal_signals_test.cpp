@@ -74,6 +74,22 @@ TEST_P(SignalAtThePause, RestoresTheTerminalThenEndsByThatSignal)
 
 INSTANTIATE_TEST_SUITE_P(All, SignalAtThePause, testing::ValuesIn(ending_signals()), by_name);
 
+// With its output in a pipe, as `timeout 3 digit_swap | cat`, the pause's
+// line is on no terminal: the signal ends it without a line end in the pipe.
+TEST(SignalAtThePause, WithTheOutputPipedEndsNoLineThere)
+{
+    PipedOutput out;
+    Terminal terminal({.out = out.writer()});
+    ASSERT_TRUE(terminal.started());
+    const termios before = pause_with_piped_output(terminal, out);
+    ASSERT_TRUE(Terminal::soon([&] { return terminal.waits_to_read(); }));
+
+    terminal.send(SIGTERM);
+    EXPECT_EQ(terminal.ending_signal(), SIGTERM);
+    EXPECT_TRUE(has_settings(terminal, before));
+    EXPECT_EQ(out.read(1), "") << "the pipe was sent a line end";
+}
+
 // SIGKILL cannot be caught, and leaves the terminal in single-key mode. A
 // shell such as zsh or fish then turns echo and line editing back on, and
 // keeps the control characters: the keys that edit a line and send the

@@ -134,6 +134,8 @@ TEST_F(NonblockingTerminal, WaitsForTheKeyAndLeavesItNonblocking)
 {
     answer_and_give_the_pause_a_moment(terminal);
     EXPECT_TRUE(terminal.still_running()) << "the pause did not wait for a key";
+    // A read that fails with EAGAIN again and again would keep a processor busy.
+    EXPECT_TRUE(terminal.waits_to_poll()) << "the pause did not wait for its key in select";
     EXPECT_TRUE(terminal.input_nonblocking()) << "the terminal is no longer non-blocking";
     terminal.type("x");
     EXPECT_TRUE(ended_cleanly(terminal, {.settings = before, .screen = pause_dialogue + "\r\n"}));
