@@ -332,13 +332,14 @@ struct Terminal::Session {
         }
     }
 
-    // What the shell replies to `command`, or -1 if it does not in time.
-    // A shell gone raises no SIGPIPE: the test process ignores it.
-    int ask(Command command) const
+    // What the shell replies to `command`, or -1 if it does not within
+    // `wait`. A shell gone raises no SIGPIPE: the test process ignores it.
+    int ask(Command command, std::chrono::milliseconds wait = longest_wait) const
     {
         int reply = -1;
         pollfd p{control.get(), POLLIN, 0};
-        if (write(control.get(), &command, 1) != 1 || poll(&p, 1, longest_wait_in_ms) != 1
+        if (write(control.get(), &command, 1) != 1
+            || poll(&p, 1, static_cast<int>(wait.count())) != 1
             || read(control.get(), &reply, sizeof reply) != sizeof reply)
             return -1;
         return reply;
@@ -533,7 +534,7 @@ bool Terminal::continue_in_the_back() const
 
 bool Terminal::start_another()
 {
-    session_->another = session_->ask(Command::start_another);
+    session_->another = session_->ask(Command::start_another, longest_search_for_a_pid);
     return session_->another > 0;
 }
 

@@ -15,6 +15,11 @@ inline constexpr std::chrono::seconds longest_wait{5};
 inline constexpr int longest_wait_in_ms
     = static_cast<int>(std::chrono::milliseconds(longest_wait).count());
 
+// The longest the stand-in shell may take to start a second job whose pid
+// shares the first's lowest byte: it forks about 256 times for it, and a
+// fork under qemu-user on a busy machine takes milliseconds.
+inline constexpr std::chrono::seconds longest_search_for_a_pid{60};
+
 // The longest a program that the launcher starts may run, unless a test
 // gives it a limit of its own.
 inline constexpr std::chrono::seconds longest_run{10};
