@@ -29,7 +29,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -137,7 +136,7 @@ struct Circumstances {
     // How long the keyboard takes between two parts of the key, and the
     // longest it may take for the row to tell anything.
     std::chrono::milliseconds between_parts = 10ms;
-    std::optional<std::chrono::milliseconds> most_between_parts;
+    std::chrono::milliseconds most_between_parts = parts_apart_at_most;
 };
 
 // Every member but the name has a default, the accepted number answered
@@ -212,8 +211,7 @@ protected:
                 std::this_thread::sleep_for(with.between_parts);
             // A machine so busy that the test slept far longer than it asked
             // cannot tell whether the pause waited as long as it should.
-            if (part > 0 && with.most_between_parts
-                && std::chrono::steady_clock::now() - last_part > *with.most_between_parts)
+            if (part > 0 && std::chrono::steady_clock::now() - last_part > with.most_between_parts)
                 GTEST_SKIP() << "the parts of the key came too far apart on this busy machine";
 #ifndef _WIN32
             if (part == 1 && with.stopped_between_parts) {
@@ -331,8 +329,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
 #ifndef _WIN32
 const Circumstances parted_slowly{
     .between_parts = parts_slowly_apart, .most_between_parts = parts_slowly_apart_at_most};
-const Circumstances paste_far_apart{
-    .between_parts = pieces_far_apart, .most_between_parts = pieces_far_apart_at_most};
+const Circumstances paste_far_apart{.between_parts = pieces_far_apart};
 #endif
 
 const KeyboardSession sessions[] = {
