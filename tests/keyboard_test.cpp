@@ -9,6 +9,7 @@
 #include "screen.h"
 #include "terminal.h"
 #include "timing.h"
+#include "typed_ahead.h"
 #ifdef _WIN32
 #include "run_program.h"
 #include "win32.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,10 +77,24 @@ std::vector<std::string> bytes_of(const std::string& text)
 }
 #endif
 
-// Whether what the terminal was sent shows `screen` at its end.
-auto showing(const std::string& screen)
+// Whether what the terminal was sent shows one of `screens` at its end.
+auto showing(std::vector<std::string> screens)
 {
-    return [screen](const std::string& sent) { return ends_with(render(sent), screen); };
+    return [screens = std::move(screens)](const std::string& sent) {
+        const std::string shown = render(sent);
+        return std::any_of(screens.begin(), screens.end(),
+            [&](const std::string& screen) { return ends_with(shown, screen); });
+    };
+}
+
+// Each of `screens` as a person sees it.
+std::vector<std::string> rendered(const std::vector<std::string>& screens)
+{
+    std::vector<std::string> seen;
+    seen.reserve(screens.size());
+    for (const std::string& screen : screens)
+        seen.push_back(render(screen));
+    return seen;
 }
 
 // What the terminal echoes of typed keys: a line's end as CR LF.
@@ -172,7 +189,7 @@ protected:
         if (file) {
             EXPECT_EQ(file_once(alone), prompt);
         } else {
-            EXPECT_EQ(render(terminal->output_once(showing(alone))), prompt);
+            EXPECT_EQ(render(terminal->output_once(showing({alone}))), prompt);
         }
     }
 
@@ -197,7 +214,8 @@ protected:
         if (file) {
             EXPECT_EQ(file_once(render(to_the_pause())), render(to_the_pause()));
         }
-        EXPECT_EQ(render(terminal->output_once(showing(render(screen())))), render(screen()));
+        const std::vector<std::string> seen = rendered(screens());
+        EXPECT_TRUE(is_one_of(render(terminal->output_once(showing(seen))), seen));
         std::this_thread::sleep_for(a_moment);
         EXPECT_TRUE(terminal->still_running()) << "the pause did not wait for a key";
     }
@@ -246,17 +264,17 @@ protected:
         EXPECT_TRUE(same_settings(terminal->settings(), before));
         EXPECT_EQ(terminal->left_to_read(), "") << "part of the key was left for the next program";
         if (file) {
-            EXPECT_EQ(terminal->output_at_end(), screen());
+            EXPECT_TRUE(is_one_of(terminal->output_at_end(), screens()));
             EXPECT_EQ(file->text(), to_the_pause() + "\n");
         } else if (with.stopped_between_parts) {
             // A stop that comes before the pause has read the first part has
             // the text written again, over itself: as seen, the same screen.
-            EXPECT_EQ(render(terminal->output_at_end()), render(screen() + "\r\n"));
+            EXPECT_TRUE(is_one_of(render(terminal->output_at_end()), rendered(screens("\r\n"))));
         } else {
-            EXPECT_EQ(terminal->output_at_end(), screen() + "\r\n");
+            EXPECT_TRUE(is_one_of(terminal->output_at_end(), screens("\r\n")));
         }
 #else
-        EXPECT_EQ(render(terminal->output_at_end()), render(screen()));
+        EXPECT_TRUE(is_one_of(render(terminal->output_at_end()), rendered(screens())));
         if (file) {
             EXPECT_EQ(render(file->text()), render(to_the_pause()));
         }
@@ -268,7 +286,7 @@ private:
     // seconds have passed.
     std::string file_once(const std::string& screen) const
     {
-        Terminal::soon([&] { return showing(screen)(file->text()); });
+        Terminal::soon([&] { return showing({screen})(file->text()); });
         return render(file->text());
     }
 
@@ -293,12 +311,19 @@ private:
         return std::string(prompt) + answer() + shown_at_the_pause();
     }
 
-    // The screen at the pause: the terminal echoes the answer line, and Enter
-    // ends it. With the output in a file, it shows only what was typed.
-    std::string screen() const
+    // The screens the terminal may show at the pause, and `after` it: the
+    // terminal echoes the answer line, and Enter ends it; the answer and the
+    // pause's text follow, with the echo of what the row types ahead
+    // anywhere in the answer or nowhere (see typed_ahead.h). With the output
+    // in a file, it shows only what was typed.
+    std::vector<std::string> screens(std::string_view after = "") const
     {
-        const std::string echo = echoed(typed());
-        return file ? echo : std::string(prompt) + echo + answer() + shown_at_the_pause();
+        const std::string line = echoed(std::string(row.typed) + with.enter);
+        const std::string ahead = echoed(with.typed_ahead);
+        if (file)
+            return screens_with_keys_typed_ahead(line, ahead, "", after);
+        return screens_with_keys_typed_ahead(
+            std::string(prompt) + line, ahead, answer(), shown_at_the_pause() + std::string(after));
     }
 
     const KeyboardSession& row = GetParam();
