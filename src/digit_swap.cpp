@@ -599,10 +599,7 @@ void pause_console()
         read_key();
     }
     waits_for_key = 0;
-    with_pause_signals_blocked([] {
-        put_terminal_back();
-        holds_terminal = 0;
-    });
+    with_pause_signals_blocked(put_terminal_back);
     release_pause_signals();
     if (shown)
         std::cout << '\n';
