@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <iostream>
 #include <string_view>
 
@@ -15,8 +14,8 @@
 #include <io.h>
 #else
 #include <algorithm>
-#include <climits>
 #include <ctime>
+#include <iterator>
 #include <streambuf>
 
 #include <signal.h>
@@ -333,57 +332,65 @@ void end_the_line_of_the_text()
 
 // Every signal that can be caught and whose default ends or stops the
 // program, but those that report a fault of the program itself, where it
-// should stop as it is. With SIGCONT they are the pause signals, which every
-// handler and every change of the terminal blocks.
-sigset_t terminal_signals;
+// should stop as it is; and SIGCONT. With the real-time signals, which glibc
+// numbers only at run time, they are the pause signals, which every handler
+// and every change of the terminal blocks.
+constexpr int standard_pause_signals[] = {
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+    SIGXCPU, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+
+// As many real-time signals as the system can have: Linux's lie from 32 (the
+// C library keeps the first two or three) to NSIG - 1; FreeBSD's are 65 to
+// 126, beyond its NSIG of 32; macOS has none.
+#if !defined(SIGRTMIN)
+constexpr int most_real_time_signals = 0;
+#elif defined(__linux__)
+constexpr int most_real_time_signals = NSIG - 32;
+#else
+constexpr int most_real_time_signals = SIGRTMAX - SIGRTMIN + 1;
+#endif
+
+constexpr int most_pause_signals
+    = static_cast<int>(std::size(standard_pause_signals)) + most_real_time_signals;
+
+// The action each pause signal had before the pause, in the order that
+// for_each_pause_signal visits them.
+struct sigaction actions_before_pause[most_pause_signals];
+
+// Calls `visit` with each pause signal and the place of its saved action.
+template <class Visit> void for_each_pause_signal(Visit visit)
+{
+    int slot = 0;
+    for (const int signal_number : standard_pause_signals)
+        visit(signal_number, actions_before_pause[slot++]);
+#ifdef SIGRTMIN
+    for (int i = 0; i < most_real_time_signals && SIGRTMIN + i <= SIGRTMAX; ++i)
+        visit(SIGRTMIN + i, actions_before_pause[slot++]);
+#endif
+}
+
 sigset_t pause_signals;
 
 void collect_pause_signals()
 {
-    sigemptyset(&terminal_signals);
-    for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
-             SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU})
-        sigaddset(&terminal_signals, signal_number);
-#ifdef SIGPOLL
-    sigaddset(&terminal_signals, SIGPOLL);
-#endif
-#ifdef SIGPWR
-    sigaddset(&terminal_signals, SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-    sigaddset(&terminal_signals, SIGSTKFLT);
-#endif
-#ifdef SIGRTMIN
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        sigaddset(&terminal_signals, signal_number);
-#endif
-    pause_signals = terminal_signals;
-    sigaddset(&pause_signals, SIGCONT);
+    sigemptyset(&pause_signals);
+    for_each_pause_signal([](int signal_number, const struct sigaction&) {
+        sigaddset(&pause_signals, signal_number);
+    });
 }
 
 bool is_stop(int signal_number)
 {
     return signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
-}
-
-// A slot for every signal a sigset_t can hold: glibc tells SIGRTMAX only at
-// run time.
-constexpr int signal_slots = static_cast<int>(sizeof(sigset_t) * CHAR_BIT) + 1;
-struct sigaction actions_before_pause[signal_slots];
-
-// Real-time signals may lie beyond NSIG: FreeBSD's are 65 to 126, with an
-// NSIG of 32.
-template <class Visit> void for_each_pause_signal(Visit visit)
-{
-#ifdef SIGRTMAX
-    const int largest = std::max(NSIG - 1, static_cast<int>(SIGRTMAX));
-#else
-    const int largest = NSIG - 1;
-#endif
-    const int last = std::min(largest, signal_slots - 1);
-    for (int signal_number = 1; signal_number <= last; ++signal_number)
-        if (sigismember(&pause_signals, signal_number) == 1)
-            visit(signal_number);
 }
 
 void block_pause_signals()
@@ -461,22 +468,22 @@ void catch_pause_signals()
     restoring.sa_mask = pause_signals;
     struct sigaction continuing = restoring;
     continuing.sa_handler = take_again_on_continue;
-    for_each_pause_signal([&](int signal_number) {
+    for_each_pause_signal([&](int signal_number, struct sigaction& before) {
         // Each exists, so neither call can fail.
-        static_cast<void>(sigaction(signal_number, nullptr, &actions_before_pause[signal_number]));
+        static_cast<void>(sigaction(signal_number, nullptr, &before));
         // What the program was started ignoring, it goes on ignoring; SIGCONT
         // continues it whatever its handler.
         if (signal_number == SIGCONT)
             static_cast<void>(sigaction(signal_number, &continuing, nullptr));
-        else if (actions_before_pause[signal_number].sa_handler != SIG_IGN)
+        else if (before.sa_handler != SIG_IGN)
             static_cast<void>(sigaction(signal_number, &restoring, nullptr));
     });
 }
 
 void release_pause_signals()
 {
-    for_each_pause_signal([](int signal_number) {
-        static_cast<void>(sigaction(signal_number, &actions_before_pause[signal_number], nullptr));
+    for_each_pause_signal([](int signal_number, const struct sigaction& before) {
+        static_cast<void>(sigaction(signal_number, &before, nullptr));
     });
 }
 
