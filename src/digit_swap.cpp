@@ -32,14 +32,12 @@ namespace {
 // It is caught at once: the terminal calls after it overwrite errno.
 int output_error = 0;
 
+// A write that failed leaves cout failed. Off Windows, StdoutBuffer has kept
+// its errno already; on Windows, cout writes through the C stream, and
+// libstdc++ takes a failure of its fwrite, putc or fflush for its own.
 void flush_output()
 {
-    // Where cout writes through the C stream, a C++ library may hand it the
-    // text with fwrite, which buffers, and learn nothing of a flush inside
-    // that failed (libc++ does so): the C stream's error indicator keeps it.
-    const bool written
-        = static_cast<bool>(std::cout.flush()) && std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (!written && output_error == 0)
+    if (!std::cout.flush() && output_error == 0)
         output_error = errno != 0 ? errno : EIO;
 }
 
