@@ -407,27 +407,27 @@ bool sigcont_pending()
 // The handlers call only what POSIX makes async-signal-safe: tcgetpgrp,
 // getpgrp, tcgetattr, tcsetattr, getpid, write, select, clock_gettime,
 // sigaction, raise, kill, sigemptyset, sigaddset, sigismember, sigpending and
-// sigprocmask; and keep errno as they found it. Each blocks the pause signals
-// first, as its sa_mask has already, since qemu-riscv64 7.2 runs handlers
-// without their sa_mask, and there SIGTTOU would stop the put-back from the
-// background. So neither runs inside the other, nor inside itself: the one
-// signal let through is the handler's own while at its default, blocked again
-// before the handler is put back. Only the instant before a handler's first
-// call is open.
+// sigprocmask; and keep errno as they found it, saved before any call. Each
+// then blocks the pause signals, as its sa_mask has already, since
+// qemu-riscv64 7.2 runs handlers without their sa_mask, and there SIGTTOU
+// would stop the put-back from the background. So neither runs inside the
+// other, nor inside itself: the one signal let through is the handler's own
+// while at its default, blocked again before the handler is put back. Only
+// the instant before a handler's first call is open.
 
 // SIGCONT continues the program whatever its action: the only notice of a SIGSTOP.
 extern "C" void take_again_on_continue(int)
 {
-    block_pause_signals();
     const int saved_errno = errno;
+    block_pause_signals();
     take_terminal_again(true);
     errno = saved_errno;
 }
 
 extern "C" void put_back_and_raise_again(int signal_number)
 {
-    block_pause_signals();
     const int saved_errno = errno;
+    block_pause_signals();
     put_terminal_back();
     // A stop writes nothing: the shell reports it.
     if (!is_stop(signal_number))
