@@ -107,6 +107,11 @@ bool ready_within(int fd, bool to_write, int timeout_ms)
     }
 }
 
+// A file left O_NONBLOCK refuses a read or a write that would wait with
+// EAGAIN. POSIX lets a socket say EWOULDBLOCK instead, which Linux, macOS and
+// FreeBSD make the same number.
+static_assert(EAGAIN == EWOULDBLOCK, "EAGAIN stands for EWOULDBLOCK too");
+
 // cout's buffer, written out by the program itself. On a terminal that
 // another program left O_NONBLOCK, output held by Ctrl-S refuses a write
 // with EAGAIN, and the C stream would drop its text: here the write waits in
@@ -145,9 +150,7 @@ protected:
             if (n > 0) {
                 next += n;
             } else if (n < 0
-                && (errno == EINTR
-                    || ((errno == EAGAIN || errno == EWOULDBLOCK)
-                        && ready_within(STDOUT_FILENO, true, -1)))) {
+                && (errno == EINTR || (errno == EAGAIN && ready_within(STDOUT_FILENO, true, -1)))) {
                 continue;
             } else {
                 if (output_error == 0)
