@@ -252,7 +252,7 @@ constexpr int mark_characters[] = {
 enum class Take {
     refused, // the terminal refused the single-key settings
     left_alone, // the job is in the background
-    kept, // the pause's own settings were in place
+    already_held, // the pause's own settings were in place
     taken,
 };
 
@@ -260,7 +260,7 @@ enum class Take {
 // was set while the program was stopped is what it puts back. A job in the
 // background leaves the terminal alone: its read stops it (SIGTTIN) until it
 // is in front, and it takes the terminal then.
-Take take_terminal(int when)
+Take take_terminal(int optional_actions)
 {
     if (!in_front())
         return Take::left_alone;
@@ -269,7 +269,7 @@ Take take_terminal(int when)
         return Take::refused;
     // Continued without a stop, or a shell has put the job's settings back.
     if (holds_terminal && same_settings(now, single_key_settings))
-        return Take::kept;
+        return Take::already_held;
     saved_settings = now;
     single_key_settings = now;
     // ISIG and IXON off make Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q keys, IEXTEN off
@@ -285,7 +285,7 @@ Take take_terminal(int when)
     }
     holds_terminal = 1;
     // Read back, since a terminal may keep some settings as they were.
-    return tcsetattr(STDIN_FILENO, when, &single_key_settings) == 0
+    return tcsetattr(STDIN_FILENO, optional_actions, &single_key_settings) == 0
             && tcgetattr(STDIN_FILENO, &single_key_settings) == 0
         ? Take::taken
         : Take::refused;
@@ -593,13 +593,14 @@ void pause_console()
 
     catch_pause_signals();
     // TCSAFLUSH drops what was typed ahead, so that only a key pressed at the
-    // pause ends it; and no continue takes the terminal before this take.
-    bool shown = false;
-    with_pause_signals_blocked([&shown] {
+    // pause ends it; and no continue takes the terminal before this take. A
+    // terminal that refuses the single-key settings is asked for nothing.
+    bool asks_for_a_key = false;
+    with_pause_signals_blocked([&asks_for_a_key] {
         waits_for_key = 1;
-        shown = take_terminal(TCSAFLUSH) != Take::refused;
+        asks_for_a_key = take_terminal(TCSAFLUSH) != Take::refused;
     });
-    if (shown) {
+    if (asks_for_a_key) {
         const bool on_its_terminal = output_is_the_input_terminal();
         std::cout << pause_text;
         flush_output();
@@ -609,7 +610,7 @@ void pause_console()
     waits_for_key = 0;
     with_pause_signals_blocked(put_terminal_back);
     release_pause_signals();
-    if (shown)
+    if (asks_for_a_key)
         std::cout << '\n';
 }
 #endif
