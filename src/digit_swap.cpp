@@ -11,7 +11,9 @@
 #include <string_view>
 
 #ifdef _WIN32
+#include <conio.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <algorithm>
 #include <ctime>
@@ -51,13 +53,31 @@ int exit_status()
     return 1;
 }
 
+// The pause's text, in the words of the command processor's "pause" on
+// Windows. The POSIX pause writes it again from the start of its line: after
+// a shell's report of a stop and `fg` the cursor is there already, and after
+// a stop that no shell reported, as in a script, the text covers itself.
+constexpr char pause_text_again[] = "\rPress any key to continue . . . ";
+constexpr const char* pause_text = pause_text_again + 1;
+
 #ifdef _WIN32
 // The command processor's own "pause". Piped or redirected input has no one
-// at a keyboard: there it reads NUL instead, shows its text and returns at once.
+// at a keyboard: there it reads NUL instead, shows its text and returns at
+// once. Where no command processor can be started, as when COMSPEC names a
+// file that is gone, the program pauses as "pause" would, or a console window
+// opened just for it would close at once.
 void pause_console()
 {
     // NOLINTNEXTLINE(cert-env33-c): a fixed command, with nothing from outside in it
-    std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul");
+    if (std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul") != -1)
+        return;
+    std::cout << pause_text;
+    flush_output();
+    // A key from a console only: _isatty holds for NUL too.
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0)
+        static_cast<void>(_getch());
+    std::cout << '\n';
 }
 #else
 // The pause writes "Press any key to continue . . . " and reads one key from
@@ -171,12 +191,6 @@ private:
 // In place before main writes its prompt; cout gets its own buffer back after
 // main has returned, before the C++ library flushes cout a last time.
 StdoutBuffer cout_buffer;
-
-// Written again from the start of its line: after a shell's report of a stop
-// and `fg` the cursor is there already, and after a stop that no shell
-// reported, as in a script, the text covers itself.
-constexpr char pause_text_again[] = "\rPress any key to continue . . . ";
-constexpr const char* pause_text = pause_text_again + 1;
 
 // One write from a handler; a text the terminal does not take is lost, as
 // for a terminal gone.
