@@ -43,11 +43,8 @@ namespace {
 using namespace std::chrono_literals;
 
 #ifdef _WIN32
-// The command processor's own "pause", in this system's words.
-std::string shown_at_the_pause() { return command_processor_pause_text(); }
 int process_id() { return _getpid(); }
 #else
-std::string shown_at_the_pause() { return std::string(pause_text); }
 int process_id() { return static_cast<int>(getpid()); }
 
 std::string repeated(std::string_view text, int times)
@@ -113,17 +110,17 @@ std::string temporary_file(const std::string& name)
     return testing::TempDir() + "digit_swap_" + name + "_" + process + ".txt";
 }
 
-// The file a row sends the program's standard output to, as
-// `digit_swap >file` from a shell does.
-class OutputFile {
+// A file for the program's standard output, as `digit_swap >file` from a
+// shell has it, or for its input; removed at the end.
+class TemporaryFile {
 public:
-    explicit OutputFile(const std::string& name)
+    explicit TemporaryFile(const std::string& name)
         : path_(temporary_file(name))
     {
     }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile() { static_cast<void>(std::remove(path_.c_str())); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { static_cast<void>(std::remove(path_.c_str())); }
 
     const std::string& path() const { return path_; }
     std::string text() const
@@ -144,7 +141,10 @@ struct Circumstances {
     const char* enter = "\r";
     // Standard output a file, standard input still the terminal.
     bool output_redirected = false;
-#ifndef _WIN32
+#ifdef _WIN32
+    // No command processor that the pause could start.
+    bool no_command_processor = false;
+#else
     // What `stty` changed on the terminal before the pause.
     Stty stty = Stty::nothing;
     // Stopped and continued between the key's first two parts.
@@ -176,7 +176,11 @@ protected:
         if (const std::string why = Terminal::missing(); !why.empty())
             GTEST_SKIP() << why;
         if (with.output_redirected)
-            file = std::make_unique<OutputFile>(row.name);
+            file = std::make_unique<TemporaryFile>(row.name);
+#ifdef _WIN32
+        if (with.no_command_processor)
+            no_command_processor.emplace();
+#endif
         terminal
             = std::make_unique<Terminal>(TerminalStart{.output_file = file ? file->path() : ""});
         ASSERT_TRUE(terminal->started());
@@ -305,6 +309,17 @@ private:
         return with_crlf(row.answer);
     }
 
+    // The pause's text: on Windows the command processor's own "pause", in
+    // this system's words, unless the program pauses by itself.
+    std::string shown_at_the_pause() const
+    {
+#ifdef _WIN32
+        if (!with.no_command_processor)
+            return command_processor_pause_text();
+#endif
+        return std::string(pause_text);
+    }
+
     // Everything the program writes up to its pause.
     std::string to_the_pause() const
     {
@@ -329,9 +344,11 @@ private:
     const KeyboardSession& row = GetParam();
     const Circumstances& with = row.with;
     // Made in SetUp, where a test may still skip.
-    std::unique_ptr<OutputFile> file;
+    std::unique_ptr<TemporaryFile> file;
     std::unique_ptr<Terminal> terminal;
-#ifndef _WIN32
+#ifdef _WIN32
+    std::optional<NoCommandProcessor> no_command_processor;
+#else
     termios before{};
 #endif
 };
@@ -364,7 +381,10 @@ const KeyboardSession sessions[] = {
     {.name = "trailing_text", .typed = "12345 678"},
     // Whoever is at the keyboard gets the pause, wherever the output goes.
     {.name = "output_to_a_file", .with = {.output_redirected = true}},
-#ifndef _WIN32
+#ifdef _WIN32
+    // And where no command processor can be started.
+    {.name = "no_command_processor", .with = {.no_command_processor = true}},
+#else
     // Control keys are keys too, not signals or flow control.
     {.name = "ctrl_c", .key = {"\x03"}},
     {.name = "ctrl_d_after_an_error", .typed = "abc", .key = {"\x04"}, .answer = error_line},
@@ -433,6 +453,26 @@ const KeyboardSession sessions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, KeyboardDialogue, testing::ValuesIn(sessions), by_name);
+
+#ifdef _WIN32
+// Input from a file, at a console, where no command processor can be
+// started: the program pauses by itself, and as the command processor's
+// "pause" would, waits for no key, since no one types the input.
+TEST(NoCommandProcessor, InputFromAFileAtAConsoleEndsAtOnce)
+{
+    if (const std::string why = Terminal::missing(); !why.empty())
+        GTEST_SKIP() << why;
+    const TemporaryFile input("input_from_a_file");
+    std::ofstream(input.path(), std::ios::binary) << "12345\n";
+    const NoCommandProcessor no_command_processor;
+    Terminal terminal(TerminalStart{.input_file = input.path()});
+    ASSERT_TRUE(terminal.started());
+
+    EXPECT_EQ(terminal.exit_status(), 0) << "the program did not end by itself";
+    EXPECT_EQ(render(terminal.output_at_end()),
+        render(std::string(prompt) + with_crlf(" New Number=14325\n") + std::string(pause_text)));
+}
+#endif
 
 struct OptionAnswer {
     const char* name;
