@@ -14,7 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -224,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(All, StormAtThePause,
 
 // SIGCONT every 50 ms, as from a job-control loop: the moment the pause
 // gives the escape key to come whole must not start over at each.
-using ContinuedAgainAndAgain = AtThePause;
+using ContinuedAgainAndAgain = AtThePauseOf<WithoutLeakChecks>;
 
 TEST_F(ContinuedAgainAndAgain, EscapeKeyStillEndsThePause)
 {
@@ -251,16 +250,8 @@ TEST_F(ContinuedAgainAndAgain, AsTheKeyEndsThePauseLeavesTheTerminalAsItWas)
 {
     terminal.type("x");
     ASSERT_EQ(terminal.exit_status(), 0);
-    // LeakSanitizer, where the program has it, stops the program's threads
-    // at its exit to look for leaks, which a storm of signals keeps it from.
-    const char* const options = std::getenv("ASAN_OPTIONS");
-    const std::string options_before = options != nullptr ? options : "";
     for (int run = 0; run < 5 && !HasFailure(); ++run) {
-        ASSERT_EQ(setenv("ASAN_OPTIONS", (options_before + ":detect_leaks=0").c_str(), 1), 0);
         Terminal stormed;
-        ASSERT_EQ(options != nullptr ? setenv("ASAN_OPTIONS", options_before.c_str(), 1)
-                                     : unsetenv("ASAN_OPTIONS"),
-            0);
         ASSERT_TRUE(stormed.started());
         const termios as_it_was = reach_the_pause(stormed, accepted, accepted_answer);
         ASSERT_TRUE(Terminal::soon([&] { return stormed.waits_to_read(); }));

@@ -121,15 +121,26 @@ termios pause_on_a_nonblocking_terminal(Terminal& terminal)
     return before;
 }
 
+AsanOptions::AsanOptions(const std::string& options)
+{
+    const char* const before = std::getenv("ASAN_OPTIONS");
+    had_options_ = before != nullptr;
+    options_before_ = had_options_ ? before : "";
+    // The last of an option given twice holds.
+    const std::string all = had_options_ ? options_before_ + ":" + options : options;
+    EXPECT_EQ(setenv("ASAN_OPTIONS", all.c_str(), 1), 0);
+}
+
+AsanOptions::~AsanOptions()
+{
+    EXPECT_EQ(had_options_ ? setenv("ASAN_OPTIONS", options_before_.c_str(), 1)
+                           : unsetenv("ASAN_OPTIONS"),
+        0);
+}
+
 Preloaded::Preloaded(const char* library, Variables variables)
     : variables_(std::move(variables))
 {
-    const char* const options = std::getenv("ASAN_OPTIONS");
-    had_options_ = options != nullptr;
-    options_before_ = had_options_ ? options : "";
-    // AddressSanitizer wants to come first, before any library put in front.
-    EXPECT_EQ(
-        setenv("ASAN_OPTIONS", ("verify_asan_link_order=0:" + options_before_).c_str(), 1), 0);
     EXPECT_EQ(setenv("LD_PRELOAD", library, 1), 0);
     for (const auto& [name, value] : variables_)
         EXPECT_EQ(setenv(name.c_str(), value.c_str(), 1), 0);
@@ -140,9 +151,6 @@ Preloaded::~Preloaded()
     EXPECT_EQ(unsetenv("LD_PRELOAD"), 0);
     for (const auto& variable : variables_)
         EXPECT_EQ(unsetenv(variable.first.c_str()), 0);
-    EXPECT_EQ(had_options_ ? setenv("ASAN_OPTIONS", options_before_.c_str(), 1)
-                           : unsetenv("ASAN_OPTIONS"),
-        0);
 }
 
 PipedOutput::PipedOutput()

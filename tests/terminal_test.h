@@ -106,6 +106,22 @@ void answer_and_give_the_pause_a_moment(Terminal& terminal);
 // Both: the pause on a terminal left non-blocking; the settings from before.
 termios pause_on_a_nonblocking_terminal(Terminal& terminal);
 
+// While in place, a program started has `options` added to its
+// AddressSanitizer's, where it has one; the test's own come back after.
+class AsanOptions {
+public:
+    explicit AsanOptions(const std::string& options);
+    AsanOptions(const AsanOptions&) = delete;
+    AsanOptions& operator=(const AsanOptions&) = delete;
+    AsanOptions(AsanOptions&&) = delete;
+    AsanOptions& operator=(AsanOptions&&) = delete;
+    ~AsanOptions();
+
+private:
+    bool had_options_ = false;
+    std::string options_before_;
+};
+
 // While in place, a program started has `library` put in front of the C
 // library's, and the environment `variables`; the test's own environment
 // comes back after.
@@ -121,9 +137,17 @@ public:
     ~Preloaded();
 
 private:
+    // AddressSanitizer wants to come first, before any library put in front.
+    AsanOptions link_order_{"verify_asan_link_order=0"};
     Variables variables_;
-    bool had_options_ = false;
-    std::string options_before_;
+};
+
+// LeakSanitizer, where the program has it, stops the program with ptrace at
+// its exit to look for leaks, and a SIGCONT then can take the place of the
+// stop it waits for: the program waits for ever. A program continued as it
+// ends starts without that check.
+struct WithoutLeakChecks : testing::Test {
+    AsanOptions no_leak_checks{"detect_leaks=0"};
 };
 
 // The program's standard output a pipe that the test reads, and its input
