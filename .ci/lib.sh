@@ -54,7 +54,7 @@ apt_install() {
     apt_install_locked "${missing[@]}" 9>"$top/build/ci/apt.lock"
 }
 apt_install_locked() {
-    local missing arch architectures
+    local missing arch
     flock 9 || return 1
     # Another step may have installed them meanwhile.
     mapfile -t missing < <(not_installed "$@")
@@ -63,13 +63,30 @@ apt_install_locked() {
     for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)/\1/p' | sort -u); do
         dpkg --add-architecture "$arch" || return 1
     done
+    apt_update_once && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}" 9>&-
+}
+# Fetches the package lists, unless this run has them for these
+# architectures; under the lock on descriptor 9.
+apt_update_once() {
+    local architectures
     architectures=$(dpkg --print-foreign-architectures | sort | tr '\n' ' ')
     if [[ $(cat "$top/build/ci/apt-updated" 2>/dev/null) != "$architectures" ]]; then
         apt-get update -qq 9>&- || return 1
         echo "$architectures" >"$top/build/ci/apt-updated"
     fi
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        -o DPkg::Lock::Timeout=600 "${missing[@]}" 9>&-
+}
+# Brings the installed packages to the mirror's versions, before any step
+# starts. Another processor's C library (wine32:i386, libc6:arm64) must have
+# the version of the machine's own, and apt upgrades that with it: a step
+# beside it would build against the old libc.a, and its second build
+# against the new one, so that the two came out different.
+apt_upgrade() {
+    mkdir -p "$top/build/ci"
+    {
+        flock 9 && apt_update_once && DEBIAN_FRONTEND=noninteractive apt-get upgrade -y -qq \
+            -o DPkg::Lock::Timeout=600 -o Dpkg::Options::=--force-confold 9>&-
+    } 9>"$top/build/ci/apt.lock"
 }
 # The Debian packages that a step needs: needs PACKAGE...
 needs() {
