@@ -27,7 +27,7 @@ trap 'failed_at "$LINENO" "${BASH_SOURCE[0]:-$0}" "$BASH_COMMAND"' ERR
 # shellcheck disable=SC2034 # the steps read them
 build_packages=(git cmake ninja-build g++ libgtest-dev man-db groff mandoc)
 # What checks a Debian package.
-# shellcheck disable=SC2034
+# shellcheck disable=SC2034 # the Debian package steps read it
 deb_tools=(dpkg-dev file lintian devscripts)
 
 # Those of the Debian packages that are not installed: not_installed

@@ -7,3 +7,10 @@ if(MSVC)
 else()
   target_compile_options(digit_swap_settings INTERFACE -Wall -Wextra -Wpedantic -Wconversion -Wshadow)
 endif()
+
+# CI takes every warning for an error: CI=true, as CI services set it. Set
+# here, not by a preset, so that a configure without CI names no empty
+# value; a build given CMAKE_COMPILE_WARNING_AS_ERROR keeps its own.
+if("$ENV{CI}" AND "${CMAKE_COMPILE_WARNING_AS_ERROR}" STREQUAL "")
+  set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+endif()

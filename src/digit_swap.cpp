@@ -7,16 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <iostream>
 #include <string_view>
 
 #ifdef _WIN32
+#include <conio.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <algorithm>
-#include <climits>
 #include <ctime>
+#include <iterator>
 #include <streambuf>
 
 #include <signal.h>
@@ -33,14 +34,12 @@ namespace {
 // It is caught at once: the terminal calls after it overwrite errno.
 int output_error = 0;
 
+// A write that failed leaves cout failed. Off Windows, StdoutBuffer has kept
+// its errno already; on Windows, cout writes through the C stream, and
+// libstdc++ takes a failure of its fwrite, putc or fflush for its own.
 void flush_output()
 {
-    // Where cout writes through the C stream, a C++ library may hand it the
-    // text with fwrite, which buffers, and learn nothing of a flush inside
-    // that failed (libc++ does so): the C stream's error indicator keeps it.
-    const bool written
-        = static_cast<bool>(std::cout.flush()) && std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (!written && output_error == 0)
+    if (!std::cout.flush() && output_error == 0)
         output_error = errno != 0 ? errno : EIO;
 }
 
@@ -54,13 +53,31 @@ int exit_status()
     return 1;
 }
 
+// The pause's text, in the words of the command processor's "pause" on
+// Windows. The POSIX pause writes it again from the start of its line: after
+// a shell's report of a stop and `fg` the cursor is there already, and after
+// a stop that no shell reported, as in a script, the text covers itself.
+constexpr char pause_text_again[] = "\rPress any key to continue . . . ";
+constexpr const char* pause_text = pause_text_again + 1;
+
 #ifdef _WIN32
 // The command processor's own "pause". Piped or redirected input has no one
-// at a keyboard: there it reads NUL instead, shows its text and returns at once.
+// at a keyboard: there it reads NUL instead, shows its text and returns at
+// once. Where no command processor can be started, as when COMSPEC names a
+// file that is gone, the program pauses as "pause" would, or a console window
+// opened just for it would close at once.
 void pause_console()
 {
     // NOLINTNEXTLINE(cert-env33-c): a fixed command, with nothing from outside in it
-    std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul");
+    if (std::system(_isatty(_fileno(stdin)) ? "pause" : "pause <nul") != -1)
+        return;
+    std::cout << pause_text;
+    flush_output();
+    // A key from a console only: _isatty holds for NUL too.
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0)
+        static_cast<void>(_getch());
+    std::cout << '\n';
 }
 #else
 // The pause writes "Press any key to continue . . . " and reads one key from
@@ -110,6 +127,11 @@ bool ready_within(int fd, bool to_write, int timeout_ms)
     }
 }
 
+// A file left O_NONBLOCK refuses a read or a write that would wait with
+// EAGAIN. POSIX lets a socket say EWOULDBLOCK instead, which Linux, macOS and
+// FreeBSD make the same number.
+static_assert(EAGAIN == EWOULDBLOCK, "EAGAIN stands for EWOULDBLOCK too");
+
 // cout's buffer, written out by the program itself. On a terminal that
 // another program left O_NONBLOCK, output held by Ctrl-S refuses a write
 // with EAGAIN, and the C stream would drop its text: here the write waits in
@@ -148,9 +170,7 @@ protected:
             if (n > 0) {
                 next += n;
             } else if (n < 0
-                && (errno == EINTR
-                    || ((errno == EAGAIN || errno == EWOULDBLOCK)
-                        && ready_within(STDOUT_FILENO, true, -1)))) {
+                && (errno == EINTR || (errno == EAGAIN && ready_within(STDOUT_FILENO, true, -1)))) {
                 continue;
             } else {
                 if (output_error == 0)
@@ -171,12 +191,6 @@ private:
 // In place before main writes its prompt; cout gets its own buffer back after
 // main has returned, before the C++ library flushes cout a last time.
 StdoutBuffer cout_buffer;
-
-// Written again from the start of its line: after a shell's report of a stop
-// and `fg` the cursor is there already, and after a stop that no shell
-// reported, as in a script, the text covers itself.
-constexpr char pause_text_again[] = "\rPress any key to continue . . . ";
-constexpr const char* pause_text = pause_text_again + 1;
 
 // One write from a handler; a text the terminal does not take is lost, as
 // for a terminal gone.
@@ -252,7 +266,7 @@ constexpr int mark_characters[] = {
 enum class Take {
     refused, // the terminal refused the single-key settings
     left_alone, // the job is in the background
-    kept, // the pause's own settings were in place
+    already_held, // the pause's own settings were in place
     taken,
 };
 
@@ -260,7 +274,7 @@ enum class Take {
 // was set while the program was stopped is what it puts back. A job in the
 // background leaves the terminal alone: its read stops it (SIGTTIN) until it
 // is in front, and it takes the terminal then.
-Take take_terminal(int when)
+Take take_terminal(int optional_actions)
 {
     if (!in_front())
         return Take::left_alone;
@@ -269,7 +283,7 @@ Take take_terminal(int when)
         return Take::refused;
     // Continued without a stop, or a shell has put the job's settings back.
     if (holds_terminal && same_settings(now, single_key_settings))
-        return Take::kept;
+        return Take::already_held;
     saved_settings = now;
     single_key_settings = now;
     // ISIG and IXON off make Ctrl-C, Ctrl-Z, Ctrl-S and Ctrl-Q keys, IEXTEN off
@@ -285,7 +299,7 @@ Take take_terminal(int when)
     }
     holds_terminal = 1;
     // Read back, since a terminal may keep some settings as they were.
-    return tcsetattr(STDIN_FILENO, when, &single_key_settings) == 0
+    return tcsetattr(STDIN_FILENO, optional_actions, &single_key_settings) == 0
             && tcgetattr(STDIN_FILENO, &single_key_settings) == 0
         ? Take::taken
         : Take::refused;
@@ -333,57 +347,65 @@ void end_the_line_of_the_text()
 
 // Every signal that can be caught and whose default ends or stops the
 // program, but those that report a fault of the program itself, where it
-// should stop as it is. With SIGCONT they are the pause signals, which every
-// handler and every change of the terminal blocks.
-sigset_t terminal_signals;
+// should stop as it is; and SIGCONT. With the real-time signals, which glibc
+// numbers only at run time, they are the pause signals, which every handler
+// and every change of the terminal blocks.
+constexpr int standard_pause_signals[] = {
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+    SIGXCPU, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+
+// As many real-time signals as the system can have: Linux's lie from 32 (the
+// C library keeps the first two or three) to NSIG - 1; FreeBSD's are 65 to
+// 126, beyond its NSIG of 32; macOS has none.
+#if !defined(SIGRTMIN)
+constexpr int most_real_time_signals = 0;
+#elif defined(__linux__)
+constexpr int most_real_time_signals = NSIG - 32;
+#else
+constexpr int most_real_time_signals = SIGRTMAX - SIGRTMIN + 1;
+#endif
+
+constexpr int most_pause_signals
+    = static_cast<int>(std::size(standard_pause_signals)) + most_real_time_signals;
+
+// The action each pause signal had before the pause, in the order that
+// for_each_pause_signal visits them.
+struct sigaction actions_before_pause[most_pause_signals];
+
+// Calls `visit` with each pause signal and the place of its saved action.
+template <class Visit> void for_each_pause_signal(Visit visit)
+{
+    int slot = 0;
+    for (const int signal_number : standard_pause_signals)
+        visit(signal_number, actions_before_pause[slot++]);
+#ifdef SIGRTMIN
+    for (int i = 0; i < most_real_time_signals && SIGRTMIN + i <= SIGRTMAX; ++i)
+        visit(SIGRTMIN + i, actions_before_pause[slot++]);
+#endif
+}
+
 sigset_t pause_signals;
 
 void collect_pause_signals()
 {
-    sigemptyset(&terminal_signals);
-    for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1,
-             SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGTSTP, SIGTTIN, SIGTTOU})
-        sigaddset(&terminal_signals, signal_number);
-#ifdef SIGPOLL
-    sigaddset(&terminal_signals, SIGPOLL);
-#endif
-#ifdef SIGPWR
-    sigaddset(&terminal_signals, SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-    sigaddset(&terminal_signals, SIGSTKFLT);
-#endif
-#ifdef SIGRTMIN
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        sigaddset(&terminal_signals, signal_number);
-#endif
-    pause_signals = terminal_signals;
-    sigaddset(&pause_signals, SIGCONT);
+    sigemptyset(&pause_signals);
+    for_each_pause_signal([](int signal_number, const struct sigaction&) {
+        sigaddset(&pause_signals, signal_number);
+    });
 }
 
 bool is_stop(int signal_number)
 {
     return signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
-}
-
-// A slot for every signal a sigset_t can hold: glibc tells SIGRTMAX only at
-// run time.
-constexpr int signal_slots = static_cast<int>(sizeof(sigset_t) * CHAR_BIT) + 1;
-struct sigaction actions_before_pause[signal_slots];
-
-// Real-time signals may lie beyond NSIG: FreeBSD's are 65 to 126, with an
-// NSIG of 32.
-template <class Visit> void for_each_pause_signal(Visit visit)
-{
-#ifdef SIGRTMAX
-    const int largest = std::max(NSIG - 1, static_cast<int>(SIGRTMAX));
-#else
-    const int largest = NSIG - 1;
-#endif
-    const int last = std::min(largest, signal_slots - 1);
-    for (int signal_number = 1; signal_number <= last; ++signal_number)
-        if (sigismember(&pause_signals, signal_number) == 1)
-            visit(signal_number);
 }
 
 void block_pause_signals()
@@ -402,27 +424,27 @@ bool sigcont_pending()
 // The handlers call only what POSIX makes async-signal-safe: tcgetpgrp,
 // getpgrp, tcgetattr, tcsetattr, getpid, write, select, clock_gettime,
 // sigaction, raise, kill, sigemptyset, sigaddset, sigismember, sigpending and
-// sigprocmask; and keep errno as they found it. Each blocks the pause signals
-// first, as its sa_mask has already, since qemu-riscv64 7.2 runs handlers
-// without their sa_mask, and there SIGTTOU would stop the put-back from the
-// background. So neither runs inside the other, nor inside itself: the one
-// signal let through is the handler's own while at its default, blocked again
-// before the handler is put back. Only the instant before a handler's first
-// call is open.
+// sigprocmask; and keep errno as they found it, saved before any call. Each
+// then blocks the pause signals, as its sa_mask has already, since
+// qemu-riscv64 7.2 runs handlers without their sa_mask, and there SIGTTOU
+// would stop the put-back from the background. So neither runs inside the
+// other, nor inside itself: the one signal let through is the handler's own
+// while at its default, blocked again before the handler is put back. Only
+// the instant before a handler's first call is open.
 
 // SIGCONT continues the program whatever its action: the only notice of a SIGSTOP.
 extern "C" void take_again_on_continue(int)
 {
-    block_pause_signals();
     const int saved_errno = errno;
+    block_pause_signals();
     take_terminal_again(true);
     errno = saved_errno;
 }
 
 extern "C" void put_back_and_raise_again(int signal_number)
 {
-    block_pause_signals();
     const int saved_errno = errno;
+    block_pause_signals();
     put_terminal_back();
     // A stop writes nothing: the shell reports it.
     if (!is_stop(signal_number))
@@ -461,22 +483,22 @@ void catch_pause_signals()
     restoring.sa_mask = pause_signals;
     struct sigaction continuing = restoring;
     continuing.sa_handler = take_again_on_continue;
-    for_each_pause_signal([&](int signal_number) {
+    for_each_pause_signal([&](int signal_number, struct sigaction& before) {
         // Each exists, so neither call can fail.
-        static_cast<void>(sigaction(signal_number, nullptr, &actions_before_pause[signal_number]));
+        static_cast<void>(sigaction(signal_number, nullptr, &before));
         // What the program was started ignoring, it goes on ignoring; SIGCONT
         // continues it whatever its handler.
         if (signal_number == SIGCONT)
             static_cast<void>(sigaction(signal_number, &continuing, nullptr));
-        else if (actions_before_pause[signal_number].sa_handler != SIG_IGN)
+        else if (before.sa_handler != SIG_IGN)
             static_cast<void>(sigaction(signal_number, &restoring, nullptr));
     });
 }
 
 void release_pause_signals()
 {
-    for_each_pause_signal([](int signal_number) {
-        static_cast<void>(sigaction(signal_number, &actions_before_pause[signal_number], nullptr));
+    for_each_pause_signal([](int signal_number, const struct sigaction& before) {
+        static_cast<void>(sigaction(signal_number, &before, nullptr));
     });
 }
 
@@ -585,13 +607,14 @@ void pause_console()
 
     catch_pause_signals();
     // TCSAFLUSH drops what was typed ahead, so that only a key pressed at the
-    // pause ends it; and no continue takes the terminal before this take.
-    bool shown = false;
-    with_pause_signals_blocked([&shown] {
+    // pause ends it; and no continue takes the terminal before this take. A
+    // terminal that refuses the single-key settings is asked for nothing.
+    bool asks_for_a_key = false;
+    with_pause_signals_blocked([&asks_for_a_key] {
         waits_for_key = 1;
-        shown = take_terminal(TCSAFLUSH) != Take::refused;
+        asks_for_a_key = take_terminal(TCSAFLUSH) != Take::refused;
     });
-    if (shown) {
+    if (asks_for_a_key) {
         const bool on_its_terminal = output_is_the_input_terminal();
         std::cout << pause_text;
         flush_output();
@@ -599,12 +622,9 @@ void pause_console()
         read_key();
     }
     waits_for_key = 0;
-    with_pause_signals_blocked([] {
-        put_terminal_back();
-        holds_terminal = 0;
-    });
+    with_pause_signals_blocked(put_terminal_back);
     release_pause_signals();
-    if (shown)
+    if (asks_for_a_key)
         std::cout << '\n';
 }
 #endif

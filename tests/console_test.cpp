@@ -74,6 +74,27 @@ TEST(PipedPause, EndsWhileInputIsStillOpen)
     EXPECT_EQ(outcome.exit_status, 0);
 }
 
+#ifdef _WIN32
+// Where no command processor can be started, the program pauses by itself,
+// in the words of the command processor's "pause", and with no one at a
+// keyboard goes on at once, its line ended.
+TEST(PipedPause, WithNoCommandProcessorShowsItsOwnTextAndEndsAtOnce)
+{
+    const NoCommandProcessor no_command_processor;
+    const Outcome outcome = run_program({.command = {program},
+        .input = "12345\n",
+        .keep_input_open = true,
+        .timeout = longest_wait});
+
+    ASSERT_FALSE(outcome.timed_out) << "the program waited on an open pipe";
+    EXPECT_EQ(outcome.out,
+        as_written(std::string(prompt) + " New Number=14325\n" + std::string(pause_text) + "\n"));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exit_status, 0);
+}
+#endif
+
 struct LostOutput {
     const char* name;
     Sink out;

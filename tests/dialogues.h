@@ -8,7 +8,8 @@
 
 inline constexpr std::string_view prompt = "Enter Number Between 10000 to 99999:";
 inline constexpr std::string_view error_line = "Error Number Must Between 10000 to 99999!\n";
-// What the pause shows where the program waits by itself, off Windows.
+// What the pause shows where the program pauses by itself: off Windows, and
+// on Windows where no command processor can be started.
 inline constexpr std::string_view pause_text = "Press any key to continue . . . ";
 
 // The pause text `times` over, as the pause writes it again, from the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 // One descriptor owned by this process, closed when it goes out of scope or
@@ -39,3 +40,6 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Closes `fd` in every program this process starts; false if it could not.
+inline bool close_on_exec(int fd) { return fcntl(fd, F_SETFD, FD_CLOEXEC) == 0; }

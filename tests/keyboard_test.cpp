@@ -9,6 +9,7 @@
 #include "screen.h"
 #include "terminal.h"
 #include "timing.h"
+#include "typed_ahead.h"
 #ifdef _WIN32
 #include "run_program.h"
 #include "win32.h"
@@ -24,16 +25,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,11 +43,8 @@ namespace {
 using namespace std::chrono_literals;
 
 #ifdef _WIN32
-// The command processor's own "pause", in this system's words.
-std::string shown_at_the_pause() { return command_processor_pause_text(); }
 int process_id() { return _getpid(); }
 #else
-std::string shown_at_the_pause() { return std::string(pause_text); }
 int process_id() { return static_cast<int>(getpid()); }
 
 std::string repeated(std::string_view text, int times)
@@ -75,10 +74,24 @@ std::vector<std::string> bytes_of(const std::string& text)
 }
 #endif
 
-// Whether what the terminal was sent shows `screen` at its end.
-auto showing(const std::string& screen)
+// Whether what the terminal was sent shows one of `screens` at its end.
+auto showing(std::vector<std::string> screens)
 {
-    return [screen](const std::string& sent) { return ends_with(render(sent), screen); };
+    return [screens = std::move(screens)](const std::string& sent) {
+        const std::string shown = render(sent);
+        return std::any_of(screens.begin(), screens.end(),
+            [&](const std::string& screen) { return ends_with(shown, screen); });
+    };
+}
+
+// Each of `screens` as a person sees it.
+std::vector<std::string> rendered(const std::vector<std::string>& screens)
+{
+    std::vector<std::string> seen;
+    seen.reserve(screens.size());
+    for (const std::string& screen : screens)
+        seen.push_back(render(screen));
+    return seen;
 }
 
 // What the terminal echoes of typed keys: a line's end as CR LF.
@@ -97,17 +110,17 @@ std::string temporary_file(const std::string& name)
     return testing::TempDir() + "digit_swap_" + name + "_" + process + ".txt";
 }
 
-// The file a row sends the program's standard output to, as
-// `digit_swap >file` from a shell does.
-class OutputFile {
+// A file for the program's standard output, as `digit_swap >file` from a
+// shell has it, or for its input; removed at the end.
+class TemporaryFile {
 public:
-    explicit OutputFile(const std::string& name)
+    explicit TemporaryFile(const std::string& name)
         : path_(temporary_file(name))
     {
     }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile() { static_cast<void>(std::remove(path_.c_str())); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { static_cast<void>(std::remove(path_.c_str())); }
 
     const std::string& path() const { return path_; }
     std::string text() const
@@ -128,7 +141,10 @@ struct Circumstances {
     const char* enter = "\r";
     // Standard output a file, standard input still the terminal.
     bool output_redirected = false;
-#ifndef _WIN32
+#ifdef _WIN32
+    // No command processor that the pause could start.
+    bool no_command_processor = false;
+#else
     // What `stty` changed on the terminal before the pause.
     Stty stty = Stty::nothing;
     // Stopped and continued between the key's first two parts.
@@ -137,7 +153,7 @@ struct Circumstances {
     // How long the keyboard takes between two parts of the key, and the
     // longest it may take for the row to tell anything.
     std::chrono::milliseconds between_parts = 10ms;
-    std::optional<std::chrono::milliseconds> most_between_parts;
+    std::chrono::milliseconds most_between_parts = parts_apart_at_most;
 };
 
 // Every member but the name has a default, the accepted number answered
@@ -160,7 +176,11 @@ protected:
         if (const std::string why = Terminal::missing(); !why.empty())
             GTEST_SKIP() << why;
         if (with.output_redirected)
-            file = std::make_unique<OutputFile>(row.name);
+            file = std::make_unique<TemporaryFile>(row.name);
+#ifdef _WIN32
+        if (with.no_command_processor)
+            no_command_processor.emplace();
+#endif
         terminal
             = std::make_unique<Terminal>(TerminalStart{.output_file = file ? file->path() : ""});
         ASSERT_TRUE(terminal->started());
@@ -173,7 +193,7 @@ protected:
         if (file) {
             EXPECT_EQ(file_once(alone), prompt);
         } else {
-            EXPECT_EQ(render(terminal->output_once(showing(alone))), prompt);
+            EXPECT_EQ(render(terminal->output_once(showing({alone}))), prompt);
         }
     }
 
@@ -198,7 +218,8 @@ protected:
         if (file) {
             EXPECT_EQ(file_once(render(to_the_pause())), render(to_the_pause()));
         }
-        EXPECT_EQ(render(terminal->output_once(showing(render(screen())))), render(screen()));
+        const std::vector<std::string> seen = rendered(screens());
+        EXPECT_TRUE(is_one_of(render(terminal->output_once(showing(seen))), seen));
         std::this_thread::sleep_for(a_moment);
         EXPECT_TRUE(terminal->still_running()) << "the pause did not wait for a key";
     }
@@ -212,8 +233,7 @@ protected:
                 std::this_thread::sleep_for(with.between_parts);
             // A machine so busy that the test slept far longer than it asked
             // cannot tell whether the pause waited as long as it should.
-            if (part > 0 && with.most_between_parts
-                && std::chrono::steady_clock::now() - last_part > *with.most_between_parts)
+            if (part > 0 && std::chrono::steady_clock::now() - last_part > with.most_between_parts)
                 GTEST_SKIP() << "the parts of the key came too far apart on this busy machine";
 #ifndef _WIN32
             if (part == 1 && with.stopped_between_parts) {
@@ -248,17 +268,17 @@ protected:
         EXPECT_TRUE(same_settings(terminal->settings(), before));
         EXPECT_EQ(terminal->left_to_read(), "") << "part of the key was left for the next program";
         if (file) {
-            EXPECT_EQ(terminal->output_at_end(), screen());
+            EXPECT_TRUE(is_one_of(terminal->output_at_end(), screens()));
             EXPECT_EQ(file->text(), to_the_pause() + "\n");
         } else if (with.stopped_between_parts) {
             // A stop that comes before the pause has read the first part has
             // the text written again, over itself: as seen, the same screen.
-            EXPECT_EQ(render(terminal->output_at_end()), render(screen() + "\r\n"));
+            EXPECT_TRUE(is_one_of(render(terminal->output_at_end()), rendered(screens("\r\n"))));
         } else {
-            EXPECT_EQ(terminal->output_at_end(), screen() + "\r\n");
+            EXPECT_TRUE(is_one_of(terminal->output_at_end(), screens("\r\n")));
         }
 #else
-        EXPECT_EQ(render(terminal->output_at_end()), render(screen()));
+        EXPECT_TRUE(is_one_of(render(terminal->output_at_end()), rendered(screens())));
         if (file) {
             EXPECT_EQ(render(file->text()), render(to_the_pause()));
         }
@@ -270,7 +290,7 @@ private:
     // seconds have passed.
     std::string file_once(const std::string& screen) const
     {
-        Terminal::soon([&] { return showing(screen)(file->text()); });
+        Terminal::soon([&] { return showing({screen})(file->text()); });
         return render(file->text());
     }
 
@@ -289,26 +309,46 @@ private:
         return with_crlf(row.answer);
     }
 
+    // The pause's text: on Windows the command processor's own "pause", in
+    // this system's words, unless the program pauses by itself.
+    std::string shown_at_the_pause() const
+    {
+#ifdef _WIN32
+        if (!with.no_command_processor)
+            return command_processor_pause_text();
+#endif
+        return std::string(pause_text);
+    }
+
     // Everything the program writes up to its pause.
     std::string to_the_pause() const
     {
         return std::string(prompt) + answer() + shown_at_the_pause();
     }
 
-    // The screen at the pause: the terminal echoes the answer line, and Enter
-    // ends it. With the output in a file, it shows only what was typed.
-    std::string screen() const
+    // The screens the terminal may show at the pause, and `after` it: the
+    // terminal echoes the answer line, and Enter ends it; the answer and the
+    // pause's text follow, with the echo of what the row types ahead
+    // anywhere in the answer or nowhere (see typed_ahead.h). With the output
+    // in a file, it shows only what was typed.
+    std::vector<std::string> screens(std::string_view after = "") const
     {
-        const std::string echo = echoed(typed());
-        return file ? echo : std::string(prompt) + echo + answer() + shown_at_the_pause();
+        const std::string line = echoed(std::string(row.typed) + with.enter);
+        const std::string ahead = echoed(with.typed_ahead);
+        if (file)
+            return screens_with_keys_typed_ahead(line, ahead, "", after);
+        return screens_with_keys_typed_ahead(
+            std::string(prompt) + line, ahead, answer(), shown_at_the_pause() + std::string(after));
     }
 
     const KeyboardSession& row = GetParam();
     const Circumstances& with = row.with;
     // Made in SetUp, where a test may still skip.
-    std::unique_ptr<OutputFile> file;
+    std::unique_ptr<TemporaryFile> file;
     std::unique_ptr<Terminal> terminal;
-#ifndef _WIN32
+#ifdef _WIN32
+    std::optional<NoCommandProcessor> no_command_processor;
+#else
     termios before{};
 #endif
 };
@@ -331,8 +371,7 @@ TEST_P(KeyboardDialogue, ShowsTheAnswerAndWaitsForOneKey)
 #ifndef _WIN32
 const Circumstances parted_slowly{
     .between_parts = parts_slowly_apart, .most_between_parts = parts_slowly_apart_at_most};
-const Circumstances paste_far_apart{
-    .between_parts = pieces_far_apart, .most_between_parts = pieces_far_apart_at_most};
+const Circumstances paste_far_apart{.between_parts = pieces_far_apart};
 #endif
 
 const KeyboardSession sessions[] = {
@@ -342,7 +381,10 @@ const KeyboardSession sessions[] = {
     {.name = "trailing_text", .typed = "12345 678"},
     // Whoever is at the keyboard gets the pause, wherever the output goes.
     {.name = "output_to_a_file", .with = {.output_redirected = true}},
-#ifndef _WIN32
+#ifdef _WIN32
+    // And where no command processor can be started.
+    {.name = "no_command_processor", .with = {.no_command_processor = true}},
+#else
     // Control keys are keys too, not signals or flow control.
     {.name = "ctrl_c", .key = {"\x03"}},
     {.name = "ctrl_d_after_an_error", .typed = "abc", .key = {"\x04"}, .answer = error_line},
@@ -411,6 +453,26 @@ const KeyboardSession sessions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, KeyboardDialogue, testing::ValuesIn(sessions), by_name);
+
+#ifdef _WIN32
+// Input from a file, at a console, where no command processor can be
+// started: the program pauses by itself, and as the command processor's
+// "pause" would, waits for no key, since no one types the input.
+TEST(NoCommandProcessor, InputFromAFileAtAConsoleEndsAtOnce)
+{
+    if (const std::string why = Terminal::missing(); !why.empty())
+        GTEST_SKIP() << why;
+    const TemporaryFile input("input_from_a_file");
+    std::ofstream(input.path(), std::ios::binary) << "12345\n";
+    const NoCommandProcessor no_command_processor;
+    Terminal terminal(TerminalStart{.input_file = input.path()});
+    ASSERT_TRUE(terminal.started());
+
+    EXPECT_EQ(terminal.exit_status(), 0) << "the program did not end by itself";
+    EXPECT_EQ(render(terminal.output_at_end()),
+        render(std::string(prompt) + with_crlf(" New Number=14325\n") + std::string(pause_text)));
+}
+#endif
 
 struct OptionAnswer {
     const char* name;

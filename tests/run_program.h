@@ -3,6 +3,7 @@
 #include "timing.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,4 +51,24 @@ bool has_sink(Sink sink);
 // What this system's command processor shows for "pause" when there is no
 // key to read: its own words, in its own language. Asked once a run.
 const std::string& command_processor_pause_text();
+
+// While one lives, the programs that this process starts find no command
+// processor to start: COMSPEC and PATH, through which the C runtime's system()
+// finds cmd.exe, name a file and a folder that are not there.
+class NoCommandProcessor {
+public:
+    NoCommandProcessor();
+    NoCommandProcessor(const NoCommandProcessor&) = delete;
+    NoCommandProcessor& operator=(const NoCommandProcessor&) = delete;
+    ~NoCommandProcessor();
+
+private:
+    void set(const char* name, const std::string& value);
+
+    struct Variable {
+        const char* name;
+        std::optional<std::string> before;
+    };
+    std::vector<Variable> changed_;
+};
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -37,6 +38,18 @@ Pipe make_pipe(bool child_reads)
     if (!SetHandleInformation(child_reads ? write_end : read_end, HANDLE_FLAG_INHERIT, 0))
         fail("SetHandleInformation");
     return p;
+}
+
+// A variable of this process's environment, which the programs it starts
+// inherit; none where it is not set.
+std::optional<std::string> environment_variable(const char* name)
+{
+    const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+    if (size == 0)
+        return std::nullopt;
+    std::string value(size, '\0');
+    value.resize(GetEnvironmentVariableA(name, value.data(), size));
+    return value;
 }
 
 // Wine maps the host's /dev/full to this path; Windows itself has none.
@@ -217,4 +230,25 @@ const std::string& command_processor_pause_text()
             .out;
     }();
     return text;
+}
+
+NoCommandProcessor::NoCommandProcessor()
+{
+    const std::string folder = "C:\\no command processor here";
+    set("COMSPEC", folder + "\\cmd.exe");
+    set("PATH", folder);
+}
+
+NoCommandProcessor::~NoCommandProcessor()
+{
+    for (const Variable& variable : changed_)
+        SetEnvironmentVariableA(
+            variable.name, variable.before ? variable.before->c_str() : nullptr);
+}
+
+void NoCommandProcessor::set(const char* name, const std::string& value)
+{
+    changed_.push_back({name, environment_variable(name)});
+    if (!SetEnvironmentVariableA(name, value.c_str()))
+        fail(std::string("SetEnvironmentVariable ") + name);
 }

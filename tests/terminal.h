@@ -39,7 +39,11 @@ struct TerminalStart {
     // The program's standard output in this file, as `digit_swap >file`
     // at a shell or the command processor starts it; "" for the terminal.
     std::string output_file{};
-#ifndef _WIN32
+#ifdef _WIN32
+    // Its standard input from this file, as `digit_swap <file` at the command
+    // processor starts it; "" for the console.
+    std::string input_file{};
+#else
     Place place = Place::in_front;
     // Signals the program is started ignoring, as nohup would.
     std::vector<int> ignored{};

@@ -6,6 +6,7 @@
 
 #include "emulator.h"
 #include "terminal_test.h"
+#include "typed_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -348,9 +349,10 @@ TEST_P(SignalBeforeABlockAtThePause, LeavesOnlyAKeyPressedAtThePauseToEndIt)
 
     terminal.type(accepted + "\rx");
     continue_a_stop(1);
-    const std::string screen = std::string(prompt) + accepted + "\r\nx" + with_crlf(accepted_answer)
-        + std::string(pause_text);
-    EXPECT_EQ(terminal.output_once(ending_with(pause_text)), screen);
+    const std::string screen = terminal.output_once(ending_with(pause_text));
+    EXPECT_TRUE(is_one_of(screen,
+        screens_with_keys_typed_ahead(
+            std::string(prompt) + accepted + "\r\n", "x", with_crlf(accepted_answer), pause_text)));
     std::this_thread::sleep_for(a_moment);
     ASSERT_TRUE(terminal.still_running()) << "the byte typed ahead ended the pause";
     terminal.type("y");

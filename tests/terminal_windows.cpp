@@ -146,13 +146,17 @@ Terminal::Terminal(const TerminalStart& start)
     for (const std::string& argument : start.arguments)
         command_line += ' ' + quoted(argument);
     // Handles given for the standard streams replace all three, and this
-    // process holds none of the pseudo console's to give for the input. So
+    // process holds none of the pseudo console's to give for the others. So
     // the command processor opens the file, and starts the program with the
-    // console's input, as it does for a user.
-    if (const std::string& output_file = start.output_file; !output_file.empty()) {
+    // console's other streams, as it does for a user.
+    if (!start.input_file.empty())
+        command_line += " <" + quoted(start.input_file);
+    if (!start.output_file.empty())
+        command_line += " >" + quoted(start.output_file);
+    if (!start.input_file.empty() || !start.output_file.empty()) {
         application = std::getenv("COMSPEC");
         command_line = quoted(application != nullptr ? application : "cmd.exe") + " /d /s /c \""
-            + command_line + " >" + quoted(output_file) + "\"";
+            + command_line + "\"";
     }
     // No handle is inherited: the program's standard streams are those of
     // the pseudo console.

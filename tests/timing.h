@@ -60,8 +60,13 @@ static_assert(pause_waits_for_a_paste < parts_slowly_apart
 // A paste in two pieces far apart, though still within the pause's wait for
 // more of it.
 inline constexpr std::chrono::milliseconds pieces_far_apart{25};
-inline constexpr std::chrono::milliseconds pieces_far_apart_at_most{40};
-static_assert(pieces_far_apart_at_most < pause_waits_for_a_paste);
+// The furthest apart that two parts of a key or pieces of a paste may come,
+// as on a busy machine, for the test to tell anything: past it the pause
+// may rightly have taken them for two key presses. A key parted slowly has
+// a most of its own.
+inline constexpr std::chrono::milliseconds parts_apart_at_most{40};
+static_assert(
+    pieces_far_apart < parts_apart_at_most && parts_apart_at_most < pause_waits_for_a_paste);
 
 // A key typed after one that is whole: late enough that the pause's wait
 // for a paste is over, and, if it comes no later than the most, early enough

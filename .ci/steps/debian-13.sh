@@ -2,9 +2,10 @@
 # every other step, those of the other processors too, in a minimal Debian 13 that debootstrap makes
 #
 # Debian 13, with its own compilers and tools: in a minimal Debian 13 that
-# debootstrap makes here, with /proc, /dev and /dev/pts bound in and the
-# commit copied in, .ci/run runs again, every step of Debian 13 (which has
-# every processor's), as many at a time as here. A failure there fails this
+# debootstrap makes here, with /proc, /sys (where Wine reads how the
+# processors are laid out), /dev and /dev/pts bound in and the commit
+# copied in, .ci/run runs again, every step of Debian 13 (which has every
+# processor's), as many at a time as here. A failure there fails this
 # step. Its root is build/debian-13, or DIGIT_SWAP_CI_DEBIAN_13_ROOT, made
 # anew each run and left for a look until the next, with debootstrap's log
 # beside it. The inner run's table goes to build/ci/debian-13.table.
@@ -12,7 +13,7 @@
 needs git debootstrap
 
 root=$(realpath -m "${DIGIT_SWAP_CI_DEBIAN_13_ROOT:-$top/build/debian-13}")
-mounts=(proc dev dev/pts)
+mounts=(proc sys dev dev/pts)
 release() {
     # What the inner run left running (Wine's server lingers a moment)
     # would keep its /dev in use.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # clang-tidy, with .clang-tidy: the program and the tests, as the 32-bit Windows build compiles them
 . "$(dirname "$0")/../lib.sh"
-needs "${build_packages[@]}" clang clang-tidy g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine32:i386 libarchive-tools
+# The MinGW-w64 compiler and Wine come from the windows-tools step.
+needs "${build_packages[@]}" clang clang-tidy
 
 # The sources as the 32-bit Windows cross build compiles them: its
 # compiler's own headers, and C++17 where GCC's default leaves the standard

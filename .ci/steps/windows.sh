@@ -8,10 +8,9 @@
 # for 64 bits), DEP (NX_COMPAT) and the relocations ASLR needs.
 #
 # The windows64 step runs it too, with its own compiler and Wine:
-# windows.sh [PRESET SUFFIX TRIPLET].
+# windows.sh [PRESET SUFFIX TRIPLET]. The windows-tools step has
+# installed what both need.
 . "$(dirname "$0")/../lib.sh"
-needs "${build_packages[@]}" libarchive-tools
-(($# > 0)) || needs g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine32:i386
 
 preset=${1:-windows} suffix=${2:-win32} triplet=${3:-i686-w64-mingw32}
 work=$(mktemp -d)

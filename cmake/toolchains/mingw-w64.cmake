@@ -66,12 +66,15 @@ endif()
 # Wine's Wayland driver looks for its display in the user's runtime
 # directory (XDG_RUNTIME_DIR), and complains on each start where the
 # environment names none: the build tree has one of its own, private to
-# its owner as such a directory must be, which tests/ makes.
+# its owner as such a directory must be, which tests/ makes. Wine's crash
+# debugger is turned off, so that a program that crashes ends at once with
+# its status and Wine's page-fault line, where winedbg would print a
+# hundred lines, or hang until the test's timeout.
 if(DIGIT_SWAP_WINE)
   set(DIGIT_SWAP_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
   set(DIGIT_SWAP_WINE_RUNTIME_DIR ${CMAKE_BINARY_DIR}/wine-runtime)
   set(DIGIT_SWAP_WINE_ENVIRONMENT WINEPREFIX=${DIGIT_SWAP_WINE_PREFIX}
-    XDG_RUNTIME_DIR=${DIGIT_SWAP_WINE_RUNTIME_DIR} WINEDEBUG=-all)
+    XDG_RUNTIME_DIR=${DIGIT_SWAP_WINE_RUNTIME_DIR} WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${DIGIT_SWAP_WINE_ENVIRONMENT}
     ${DIGIT_SWAP_WINE})
 endif()
