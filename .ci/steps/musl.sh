@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# the program and the whole suite built by Zig's Clang and libc++, linked statically with musl: for amd64 run here, for arm64 under qemu-user
+# the program and the whole suite built by Zig's Clang and libc++, linked statically with musl, and run here on amd64
 #
 # The test programs are built with musl too, so that what the tests ask of
-# the C library (strerror's texts, SIGRTMIN) is what the program gets. Each
-# program is a static PIE that needs no dynamic loader.
+# the C library (strerror's texts, SIGRTMIN) is what the program gets. The
+# program is a static PIE that needs no dynamic loader. arm64 is left out:
+# under qemu-user it took the step's time again, and the suite runs on
+# arm64 with glibc in other steps.
 . "$(dirname "$0")/../lib.sh"
-needs "${build_packages[@]}" googletest file qemu-user-static
+needs "${build_packages[@]}" googletest file
 needs_zig
 
-for preset in musl musl-arm64; do
-    cmake --workflow --preset "$preset"
-    program=build/$preset/digit_swap
-    file "$program"
-    [[ $preset != musl-arm64 ]] || is_for "$program" arm64 AArch64
-    readelf -h "$program" | grep -q 'Type: *DYN ' || fail "$program is no static PIE"
-    if readelf -l "$program" | grep -q INTERP; then
-        fail "$program needs a dynamic loader"
-    fi
-done
+cmake --workflow --preset musl
+program=build/musl/digit_swap
+file "$program"
+readelf -h "$program" | grep -q 'Type: *DYN ' || fail "$program is no static PIE"
+if readelf -l "$program" | grep -q INTERP; then
+    fail "$program needs a dynamic loader"
+fi
