@@ -27,8 +27,17 @@ if(WIN32)
   return()
 endif()
 
-target_compile_options(digit_swap_settings INTERFACE -fstack-clash-protection)
-list(APPEND digit_swap_hardening "stack clash protection")
+# Clang probes the stack only on some systems and processors (Clang 16:
+# Linux and FreeBSD, not on ARM), and elsewhere warns that the flag is
+# unused: it goes where the compiler takes it.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS "-fstack-clash-protection -Werror")
+check_cxx_source_compiles("int main() {}" DIGIT_SWAP_STACK_CLASH_PROTECTION)
+unset(CMAKE_REQUIRED_FLAGS)
+if(DIGIT_SWAP_STACK_CLASH_PROTECTION)
+  target_compile_options(digit_swap_settings INTERFACE -fstack-clash-protection)
+  list(APPEND digit_swap_hardening "stack clash protection")
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
   target_compile_options(digit_swap_settings INTERFACE -fcf-protection)
   list(APPEND digit_swap_hardening "control-flow protection")

@@ -82,21 +82,23 @@ function(digit_swap_program target)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # Binds every symbol at start-up, so that the relocation table can be
     # made read-only before main runs, and keeps the stack from running code.
-    # Needs only the libraries it calls, each named itself rather than
-    # reached through another. (-z nodlopen is for shared libraries: the
-    # linker marks no executable with it.)
+    # Needs only the shared libraries it calls, each named itself rather than
+    # reached through another; a static program loads none. (-z nodlopen is
+    # for shared libraries: the linker marks no executable with it.)
     target_link_options(${target} PRIVATE
-      LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack
-      LINKER:--as-needed LINKER:--no-copy-dt-needed-entries)
+      LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
+    if(NOT DIGIT_SWAP_STATIC)
+      target_link_options(${target} PRIVATE LINKER:--as-needed LINKER:--no-copy-dt-needed-entries)
+    endif()
   endif()
   if(DIGIT_SWAP_STATIC)
     if(MSVC)
       set_target_properties(${target} PROPERTIES MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
     elseif(DIGIT_SWAP_STATIC_PIE)
       # Spelled out, as CMake's own -pie would come after -static-pie and
-      # undo it.
+      # undo it. Zig links a PIE only with -fPIE at the link too.
       target_compile_options(${target} PRIVATE -fPIE)
-      target_link_options(${target} PRIVATE -static-pie)
+      target_link_options(${target} PRIVATE -fPIE -static-pie)
       if(DIGIT_SWAP_PACKED_RELOCATIONS)
         target_link_options(${target} PRIVATE LINKER:-z,pack-relative-relocs)
       endif()

@@ -10,7 +10,15 @@
 # installed under the names of the libraries it covers. Where one cannot be
 # found, packing stops (see cpack_project.cmake): the package would carry a
 # library without its notice.
-if(DIGIT_SWAP_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+#
+# Zig links into every program the libc++ that it builds from its own
+# sources, and on Linux musl: their notices are in no Debian package, and
+# no package is made of its builds, which are there to check the program.
+if(DIGIT_SWAP_ZIG_TOOLS)
+  string(CONCAT CPACK_DIGIT_SWAP_NO_PACKAGE "No package is made of a build by Zig: its "
+    "program holds libraries whose copyright notices the build does not gather.")
+  return()
+elseif(DIGIT_SWAP_STATIC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(linked glibc=libc.a libstdc++=libstdc++.a libgcc=libgcc.a)
   set(notice_destination ${CMAKE_INSTALL_DATAROOTDIR}/doc/${DIGIT_SWAP_PACKAGE_NAME}/notices)
 elseif(MINGW)

@@ -31,10 +31,12 @@ if(WIN32)
 else()
   # The processor as Debian names its architecture, where dpkg knows it: one
   # name for each of Debian's, as for the two ARM ABIs (armhf and armel)
-  # that the compiler's processor name, arm, does not tell apart.
+  # that the compiler's processor name, arm, does not tell apart. A program
+  # for another system than Linux keeps CMake's name.
   set(DIGIT_SWAP_DEBIAN_ARCHITECTURE "")
   find_program(DIGIT_SWAP_DPKG_ARCHITECTURE dpkg-architecture)
-  if(DIGIT_SWAP_DPKG_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  elseif(DIGIT_SWAP_DPKG_ARCHITECTURE AND CMAKE_CROSSCOMPILING)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
       OUTPUT_VARIABLE target OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     # It warns that the compiler that CC names is not one for the target.

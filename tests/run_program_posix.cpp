@@ -113,7 +113,8 @@ void exchange(
             fds.push_back({s->parent_end.get(), POLLIN, 0});
         if (!left.empty())
             fds.push_back({input.write_end.get(), POLLOUT, 0});
-        const int ready = poll(fds.data(), fds.size(), milliseconds_left(deadline));
+        const int ready
+            = poll(fds.data(), static_cast<nfds_t>(fds.size()), milliseconds_left(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)

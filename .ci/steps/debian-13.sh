@@ -57,9 +57,12 @@ for mount_point in "${mounts[@]}"; do
     mount --bind "/$mount_point" "$root/$mount_point"
 done
 echo "$(date -u +%T) running .ci/run in Debian 13"
-# Of this system's environment it gets only what a CI run is given.
+# Of this system's environment it gets only what a CI run is given, and
+# word that it runs inside this step (.ci/Makefile leaves some steps to
+# the outer run).
 status=0
 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root CI=true bash "$copy/.ci/run" --jobs "$DIGIT_SWAP_CI_JOBS" || status=$?
+    HOME=/root CI=true DIGIT_SWAP_CI_INSIDE_DEBIAN_13=yes bash "$copy/.ci/run" --jobs "$DIGIT_SWAP_CI_JOBS" ||
+    status=$?
 [[ ! -s $root$copy/build/ci/table ]] || cp "$root$copy/build/ci/table" build/ci/debian-13.table
 ((status == 0)) || fail "the run on Debian 13 failed"
