@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# every other step, those of the other processors too, in a minimal Debian 13 that debootstrap makes
+# every other step but macos and musl, those of the other processors too, in a minimal Debian 13 that debootstrap makes
 #
 # Debian 13, with its own compilers and tools: in a minimal Debian 13 that
 # debootstrap makes here, with /proc, /sys (where Wine reads how the
