@@ -173,8 +173,17 @@ Outcome run_program(const Launch& launch)
 
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(launch.command.at(0).c_str(), command_line.data(), nullptr, nullptr, TRUE,
-            0, nullptr, nullptr, &startup, &started))
-        fail("CreateProcess " + launch.command.at(0));
+            0, nullptr, nullptr, &startup, &started)) {
+        // Under Wine the child may have begun and ended before it started
+        // (Windows error 1359), and said why on its error stream.
+        const DWORD error = GetLastError();
+        err.child_end.reset();
+        if (err.parent_end.get() != nullptr)
+            take_what_is_waiting(err);
+        throw std::runtime_error("CreateProcess " + launch.command.at(0)
+            + " failed with Windows error " + std::to_string(error)
+            + (err.text.empty() ? "" : "; its error stream: " + err.text));
+    }
     const Handle process(started.hProcess);
     const Handle thread(started.hThread);
     input.read_end.reset();
