@@ -40,7 +40,7 @@ Pipe make_pipe()
     p.read_end = Fd(fds[0]);
     p.write_end = Fd(fds[1]);
     for (const int fd : fds)
-        if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+        if (!close_on_exec(fd))
             fail("fcntl FD_CLOEXEC");
     return p;
 }

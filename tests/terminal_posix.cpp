@@ -33,13 +33,7 @@ using namespace std::chrono_literals;
 // side in `master` for the parent.
 pid_t fork_on_a_new_terminal(Fd& master)
 {
-    master.reset(posix_openpt(O_RDWR | O_NOCTTY));
-    const int side = master.get();
-    // Copied: ptsname may use the same buffer for the next call.
-    std::string slave_name;
-    if (side >= 0 && close_on_exec(side) && grantpt(side) == 0 && unlockpt(side) == 0)
-        if (const char* name = ptsname(side); name != nullptr)
-            slave_name = name;
+    const std::string slave_name = open_pseudo_terminal(master);
     const pid_t child = slave_name.empty() ? -1 : fork();
     if (child < 0)
         master.reset();

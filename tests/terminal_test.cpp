@@ -160,7 +160,7 @@ PipedOutput::PipedOutput()
     reader_.reset(ends[0]);
     writer_.reset(ends[1]);
     for (const int end : ends)
-        EXPECT_EQ(fcntl(end, F_SETFD, FD_CLOEXEC), 0);
+        EXPECT_TRUE(close_on_exec(end));
 }
 
 std::string PipedOutput::read(std::size_t size) const
@@ -189,13 +189,9 @@ std::size_t PipedOutput::fill_but(std::size_t room) const
 }
 
 OtherTerminal::OtherTerminal()
-    : master_(posix_openpt(O_RDWR | O_NOCTTY))
 {
-    const int side = master_.get();
-    if (side >= 0 && fcntl(side, F_SETFD, FD_CLOEXEC) == 0 && grantpt(side) == 0
-        && unlockpt(side) == 0)
-        if (const char* name = ptsname(side); name != nullptr)
-            slave_.reset(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (const std::string name = open_pseudo_terminal(master_); !name.empty())
+        slave_.reset(open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
 }
 
 std::string OtherTerminal::output_once(const std::function<bool(const std::string&)>& shows)
